@@ -1,0 +1,42 @@
+// Kestrum - validation of values read from the settings file.
+#include "settings/settings_rules.h"
+
+#include <cstring>
+
+#include "settings/lens_settings.h"
+
+namespace {
+const char kSettingsFileName[] = "\\Brelix.ini";
+}
+
+int32_t ValidatedSize(int32_t size)
+{
+    if (size < kMinLensSize || size > kMaxLensSize)
+        return kBuiltInSettings.size;
+    return size;
+}
+
+int32_t ZoomWithinSize(int32_t zoom, int32_t size)
+{
+    if (zoom < 1)
+        zoom = 2;
+    if (zoom > size)
+        zoom = size;
+    return zoom;
+}
+
+bool SettingsPathBeside(const char* modulePath, char* out, size_t outSize)
+{
+    if (outSize == 0)
+        return false;
+    out[0] = '\0';
+    const char* lastBackslash = std::strrchr(modulePath, '\\');
+    if (lastBackslash == nullptr)
+        return false;
+    size_t directoryLength = static_cast<size_t>(lastBackslash - modulePath);
+    if (directoryLength + sizeof kSettingsFileName > outSize)
+        return false;
+    std::memmove(out, modulePath, directoryLength);
+    std::memcpy(out + directoryLength, kSettingsFileName, sizeof kSettingsFileName);
+    return true;
+}

@@ -1,0 +1,68 @@
+// Kestrum - a magnifying lens and colour picker for the desktop.
+// Entry point: settings, the lens window, and the message loop.
+#include <windows.h>
+
+#include "lens/geometry.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+#include "shell/window.h"
+
+namespace {
+
+bool RegisterLensClass()
+{
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    windowClass.lpfnWndProc = LensWndProc;
+    windowClass.hInstance = appInstance;
+    windowClass.hIcon = LoadIconA(appInstance, MAKEINTRESOURCEA(IDI_LENS));
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kLensClassName;
+    return RegisterClassExA(&windowClass) != 0;
+}
+
+HWND CreateLensWindow()
+{
+    int32_t S = LensSettings.size;
+    LensPoint start =
+        StartPosition(S, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    return CreateWindowExA(0, kLensClassName, kLensTitle, WS_POPUP | WS_VISIBLE, start.x,
+                           start.y, S, S, nullptr, nullptr, appInstance, nullptr);
+}
+
+void ShapeLensWindow(HWND hwnd)
+{
+    LensBox box;
+    if (LensRegionBox(LensSettings.size, LensSettings.round, &box)) {
+        // The window owns the region from here on.
+        SetWindowRgn(hwnd, CreateEllipticRgn(box.left, box.top, box.right, box.bottom), TRUE);
+    }
+}
+
+int RunMessageLoop()
+{
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
+{
+    LoadSettings();
+    appInstance = hInstance;
+    if (!RegisterLensClass())
+        return 0;
+    HWND hwnd = CreateLensWindow();
+    if (hwnd == nullptr)
+        return 0;
+    ShapeLensWindow(hwnd);
+    ShowWindow(hwnd, nCmdShow);
+    UpdateWindow(hwnd);
+    return RunMessageLoop();
+}

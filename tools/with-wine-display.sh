@@ -1,0 +1,56 @@
+#!/bin/bash
+# Runs a command with a private Xvfb display and a persistent wineserver, in a
+# Wine prefix inside the build tree, and stops both afterwards whatever happens.
+#   tools/with-wine-display.sh BUILD_DIR COMMAND [ARGS...]
+# The command's exit code is this script's exit code.
+set -u
+
+build_dir=$(cd "$1" && pwd)
+shift
+
+export WINEPREFIX="$build_dir/wineprefix"
+export WINEDEBUG=-all
+export WINEARCH=win32
+# Keep Wine from offering its .NET and HTML add-ons when it makes the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+xvfb_pid=""
+cleanup() {
+    wineserver -k >/dev/null 2>&1
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -f "$display_file"
+}
+display_file=$(mktemp)
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Xvfb picks a free display number itself and writes it to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 200); do
+    [ -s "$display_file" ] && break
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "Xvfb failed to start" >&2
+        exit 1
+    fi
+    sleep 0.05
+done
+if [ ! -s "$display_file" ]; then
+    echo "Xvfb did not report a display" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n1 "$display_file")"
+
+mkdir -p "$WINEPREFIX"
+# A persistent server saves every wine start its own server start-up; its
+# standard streams must not hold the caller's pipe open.
+wineserver -p </dev/null >/dev/null 2>&1 &
+# The first start in a new prefix creates it (several seconds); do it before
+# anything that is timed.
+wine cmd /c exit </dev/null >/dev/null 2>&1
+
+"$@"
