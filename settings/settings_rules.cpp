@@ -29,13 +29,15 @@ bool SettingsPathBeside(const char* modulePath, char* out, size_t outSize)
 {
     if (outSize == 0)
         return false;
-    out[0] = '\0';
+    // Measured before `out` is touched: it may be the very buffer that holds
+    // `modulePath`.
     const char* lastBackslash = std::strrchr(modulePath, '\\');
-    if (lastBackslash == nullptr)
+    size_t directoryLength =
+        lastBackslash != nullptr ? static_cast<size_t>(lastBackslash - modulePath) : 0;
+    if (lastBackslash == nullptr || directoryLength + sizeof kSettingsFileName > outSize) {
+        out[0] = '\0';
         return false;
-    size_t directoryLength = static_cast<size_t>(lastBackslash - modulePath);
-    if (directoryLength + sizeof kSettingsFileName > outSize)
-        return false;
+    }
     std::memmove(out, modulePath, directoryLength);
     std::memcpy(out + directoryLength, kSettingsFileName, sizeof kSettingsFileName);
     return true;

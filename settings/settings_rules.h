@@ -13,6 +13,7 @@ int32_t ZoomWithinSize(int32_t zoom, int32_t size);
 
 // Replaces the file name of `modulePath` (everything after its last
 // backslash) by "Brelix.ini" and writes the result to `out`, which holds
-// `outSize` bytes. Returns false, leaving `out` an empty string, when the path
-// has no backslash or the result would not fit.
+// `outSize` bytes; `out` may be `modulePath` itself. Returns false, leaving
+// `out` an empty string, when the path has no backslash or the result would
+// not fit.
 bool SettingsPathBeside(const char* modulePath, char* out, size_t outSize);
