@@ -1,0 +1,972 @@
+// Kestrum end-to-end tests - the harness: processes, the lens window, screen
+// pixels, expected frames, real input and the clipboard.
+#include "tests/e2e/harness.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char kBackdropClass[] = "Kestrum Backdrop";
+const char kLensClass[] = "Brelix Window";
+const char kLensTitle[] = "Kestrum";
+const char kTestWindowClass[] = "Kestrum Test Window";
+
+const COLORREF kGridColor = RGB(192, 192, 192);
+const COLORREF kRedColor = RGB(255, 0, 0);
+const COLORREF kEdgeColor = RGB(0, 0, 0);
+
+// Polls between two looks at the screen, and how many equal looks in a row
+// count as a picture that holds still.
+const DWORD kPollIntervalMs = 20;
+const int kStableLooks = 4;
+
+std::vector<HANDLE> startedProcesses;    // every process the harness started
+std::vector<std::string> runDirectories; // every directory it made
+std::vector<HWND> testWindows;           // the test process's own windows
+std::vector<WORD> keysDown;              // keys pressed and not yet released
+bool buttonDown[2];                      // mouse buttons pressed, by MouseButton
+bool clipboardHeld;                      // the test process holds the clipboard open
+HWND clipboardOwner;                     // hidden window the test process uses the clipboard with
+HANDLE killJob;                          // kills the started processes if the test dies
+
+// A Linux path of the build tree as the Wine processes see it.
+std::string WindowsPath(const char* unixPath)
+{
+    std::string path = "Z:";
+    for (const char* c = unixPath; *c != '\0'; ++c)
+        path += *c == '/' ? '\\' : *c;
+    return path;
+}
+
+void JoinKillJob(HANDLE process)
+{
+    if (killJob == nullptr) {
+        killJob = CreateJobObjectA(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(killJob, JobObjectExtendedLimitInformation, &limits,
+                                sizeof limits);
+    }
+    AssignProcessToJobObject(killJob, process);
+}
+
+// Starts a program in `directory` (null: the test's own), suspended until it
+// has joined the kill job.
+bool StartProgram(const std::string& commandLine, const char* directory, StartedProcess* started)
+{
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        directory, &startup, &info))
+        return false;
+    startedProcesses.push_back(info.hProcess);
+    JoinKillJob(info.hProcess);
+    ResumeThread(info.hThread);
+    CloseHandle(info.hThread);
+    started->process = info.hProcess;
+    started->processId = info.dwProcessId;
+    started->window = nullptr;
+    return true;
+}
+
+struct WindowSearch {
+    DWORD processId;
+    const char* className;
+    const char* title;  // null: any
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lParam)
+{
+    WindowSearch* search = reinterpret_cast<WindowSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    char className[64] = "";
+    char title[64] = "";
+    GetClassNameA(hwnd, className, sizeof className);
+    GetWindowTextA(hwnd, title, sizeof title);
+    if (owner == search->processId && lstrcmpA(className, search->className) == 0 &&
+        (search->title == nullptr || lstrcmpA(title, search->title) == 0)) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindProcessWindow(DWORD processId, const char* className, const char* title)
+{
+    WindowSearch search = {processId, className, title, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool WaitForProcessWindow(StartedProcess* started, const char* className, const char* title)
+{
+    return WaitUntil([&] {
+        started->window = FindProcessWindow(started->processId, className, title);
+        return started->window != nullptr || !IsRunning(*started);
+    }) && started->window != nullptr;
+}
+
+bool SamePicture(const ScreenPicture& a, const ScreenPicture& b)
+{
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+           a.colors == b.colors;
+}
+
+// True once the window's rectangle on the screen has looked the same
+// kStableLooks times in a row, polled until `timeoutMs`.
+bool WaitForStillPicture(HWND hwnd, DWORD timeoutMs)
+{
+    ScreenPicture last = {};
+    int equalLooks = 0;
+    return WaitUntil([&] {
+        ScreenPicture now = CaptureScreenRect(WindowRect(hwnd));
+        equalLooks = SamePicture(now, last) ? equalLooks + 1 : 0;
+        last = now;
+        return equalLooks + 1 >= kStableLooks;
+    }, timeoutMs);
+}
+
+bool AnswersMessages(HWND hwnd)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
+}
+
+bool PaintPending(HWND hwnd)
+{
+    return GetUpdateRect(hwnd, nullptr, FALSE) != 0;
+}
+
+void RemoveRunDirectory(const std::string& directory)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((directory + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                DeleteFileA((directory + found.cFileName).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(directory.c_str());
+}
+
+void SendInputs(INPUT* inputs, UINT count)
+{
+    SendInput(count, inputs, sizeof(INPUT));
+}
+
+INPUT KeyInput(WORD virtualKey, bool down)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+    bool extended = virtualKey >= VK_PRIOR && virtualKey <= VK_DOWN;
+    input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    return input;
+}
+
+INPUT ButtonInput(MouseButton button, bool down)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    if (button == LeftButton)
+        input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    else
+        input.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+    return input;
+}
+
+// The virtual keys of a set of modifiers, in the order they are pressed.
+std::vector<WORD> ModifierKeys(unsigned modifiers)
+{
+    std::vector<WORD> keys;
+    if (modifiers & CtrlModifier)
+        keys.push_back(VK_CONTROL);
+    if (modifiers & ShiftModifier)
+        keys.push_back(VK_SHIFT);
+    if (modifiers & AltModifier)
+        keys.push_back(VK_MENU);
+    return keys;
+}
+
+void PressModifiers(unsigned modifiers)
+{
+    for (WORD key : ModifierKeys(modifiers))
+        PressKey(key);
+}
+
+void ReleaseModifiers(unsigned modifiers)
+{
+    std::vector<WORD> keys = ModifierKeys(modifiers);
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        ReleaseKey(*key);
+}
+
+void ReleaseHeldInput()
+{
+    while (!keysDown.empty())
+        ReleaseKey(keysDown.back());
+    for (MouseButton button : {LeftButton, RightButton})
+        if (buttonDown[button])
+            ReleaseButton(button);
+}
+
+LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
+    FillRect(dc, &ps.rcPaint, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+void RegisterTestWindowClassOnce()
+{
+    static bool registered;
+    if (registered)
+        return;
+    registered = true;
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = TestWindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kTestWindowClass;
+    RegisterClassExA(&windowClass);
+}
+
+// Stays for the life of the test process, so what it placed stays too.
+HWND ClipboardOwner()
+{
+    if (clipboardOwner == nullptr) {
+        RegisterTestWindowClassOnce();
+        clipboardOwner = CreateWindowExA(0, kTestWindowClass, "Kestrum test clipboard", WS_POPUP,
+                                         0, 0, 1, 1, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                         nullptr);
+    }
+    return clipboardOwner;
+}
+
+// Frame columns (or rows) that a grid line or the crosshair covers.
+struct FrameOverlays {
+    std::vector<bool> grid;
+    int32_t crosshair;  // -1: none
+};
+
+FrameOverlays OverlaysOf(const LensSettingsRecord& settings)
+{
+    int32_t S = settings.size;
+    int32_t Z = settings.zoom;
+    FrameOverlays overlays = {std::vector<bool>(static_cast<size_t>(S), false), -1};
+    if (settings.grip != 0) {
+        int32_t count = GridLineCount(S, Z);
+        for (int32_t index = 0; index < count; ++index)
+            overlays.grid[static_cast<size_t>(GridVerticalSegment(S, Z, index).from.x)] = true;
+    }
+    int32_t k = CrosshairPosition(S, Z);
+    if (settings.cross != 0 && k < S)
+        overlays.crosshair = k;
+    return overlays;
+}
+
+// The colour an overlay forces on frame pixel (x, y), if any.
+bool OverlayColor(const LensSettingsRecord& settings, const FrameOverlays& overlays, int x, int y,
+                  COLORREF* color)
+{
+    int32_t S = settings.size;
+    if (x == overlays.crosshair || y == overlays.crosshair) {
+        *color = kRedColor;
+        return true;
+    }
+    if (overlays.grid[static_cast<size_t>(x)] || overlays.grid[static_cast<size_t>(y)]) {
+        *color = kGridColor;
+        return true;
+    }
+    if (settings.edge != 0 && settings.round == 0 &&
+        (x == 0 || y == 0 || x == S - 1 || y == S - 1)) {
+        *color = kEdgeColor;
+        return true;
+    }
+    return false;
+}
+
+// Pixels within a pixel and a half of the round edge's ellipse.
+bool NearRoundEdge(int32_t S, int x, int y)
+{
+    double radius = (S - 1) / 2.0;
+    double distance = std::hypot(x - radius, y - radius);
+    return std::fabs(distance - radius) <= 1.5;
+}
+
+bool InBox(const LensBox& box, int x, int y)
+{
+    return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+}
+
+// The first and the last snapshot offset that frame offset x's area spans.
+void SpannedOffsets(int32_t x, int32_t n, int32_t S, int32_t* first, int32_t* last)
+{
+    *first = static_cast<int32_t>(static_cast<int64_t>(x) * n / S);
+    *last = static_cast<int32_t>(((static_cast<int64_t>(x) + 1) * n - 1) / S);
+}
+
+bool ChannelBetween(int value, int a, int b)
+{
+    return value >= (a < b ? a : b) && value <= (a < b ? b : a);
+}
+
+// Whether `actual` could be `under` partly covered by `cover`, as the
+// smoothed edge of a glyph leaves it: every channel between the two.
+bool BlendOf(COLORREF actual, COLORREF under, COLORREF cover)
+{
+    return ChannelBetween(GetRValue(actual), GetRValue(under), GetRValue(cover)) &&
+           ChannelBetween(GetGValue(actual), GetGValue(under), GetGValue(cover)) &&
+           ChannelBetween(GetBValue(actual), GetBValue(under), GetBValue(cover));
+}
+
+// Whether `actual` is a colour the magnification may show at frame pixel
+// (x, y): one of the snapshot pixels its area spans, or with `textOver`
+// such a colour under red text. A pixel beyond the snapshot may be shown as
+// anything.
+bool MagnifiedColorFits(const ScreenPicture& snapshot, const SourceSquare& square, int32_t S,
+                        int x, int y, COLORREF actual, bool textOver)
+{
+    int32_t firstX, lastX, firstY, lastY;
+    SpannedOffsets(x, square.side, S, &firstX, &lastX);
+    SpannedOffsets(y, square.side, S, &firstY, &lastY);
+    for (int32_t sy : {firstY, lastY}) {
+        for (int32_t sx : {firstX, lastX}) {
+            COLORREF expected;
+            if (!PictureColor(snapshot, square.left + sx, square.top + sy, &expected))
+                return true;
+            if (expected == actual || (textOver && BlendOf(actual, expected, kRedColor)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The snapshot pixel that frame pixel (x, y) magnifies, as a text.
+std::string MagnifiedPixelName(const ScreenPicture& snapshot, const SourceSquare& square,
+                               int32_t S, int x, int y)
+{
+    int32_t sx, sy, unused;
+    SpannedOffsets(x, square.side, S, &sx, &unused);
+    SpannedOffsets(y, square.side, S, &sy, &unused);
+    COLORREF expected;
+    char text[64];
+    if (PictureColor(snapshot, square.left + sx, square.top + sy, &expected))
+        std::snprintf(text, sizeof text, "%s of snapshot pixel (%ld, %ld)",
+                      ColorName(expected).c_str(), static_cast<long>(square.left + sx),
+                      static_cast<long>(square.top + sy));
+    else
+        std::snprintf(text, sizeof text, "anything (beyond the snapshot)");
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- waiting
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (condition())
+            return true;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        PumpMessages();
+        Sleep(kPollIntervalMs);
+    }
+}
+
+// ---------------------------------------------------------------- processes
+
+bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop)
+{
+    std::string commandLine = "\"" + WindowsPath(BACKDROP_EXE_PATH) + "\"";
+    char argument[96];
+    if (options.patch) {
+        std::snprintf(argument, sizeof argument, " --color %02X%02X%02X --patch %ld %ld %ld %ld",
+                      GetRValue(options.patchColor), GetGValue(options.patchColor),
+                      GetBValue(options.patchColor), options.patchRect.left,
+                      options.patchRect.top, options.patchRect.right - options.patchRect.left,
+                      options.patchRect.bottom - options.patchRect.top);
+        commandLine += argument;
+    }
+    if (options.scene)
+        commandLine += " --scene";
+    if (!StartProgram(commandLine, nullptr, backdrop) ||
+        !WaitForProcessWindow(backdrop, kBackdropClass, nullptr))
+        return false;
+    if (options.scene)
+        return WaitUntil([&] {
+            return AnswersMessages(backdrop->window) && !PaintPending(backdrop->window);
+        }) && WaitForStillPicture(backdrop->window, kWaitTimeoutMs);
+    // A few telling pixels: the corners, the middle and the patch's corner.
+    ScreenPicture expected = BackdropPicture(options);
+    int W = expected.width;
+    int H = expected.height;
+    POINT probes[] = {{0, 0},         {W - 1, 0}, {0, H - 1}, {W - 1, H - 1},
+                      {W / 2, H / 2}, {options.patchRect.left, options.patchRect.top}};
+    return WaitUntil([&] {
+        for (const POINT& probe : probes) {
+            COLORREF color;
+            if (PictureColor(expected, probe.x, probe.y, &color) &&
+                ScreenColorAt(probe.x, probe.y) != color)
+                return false;
+        }
+        return true;
+    });
+}
+
+bool ShowBackdropPatch(const StartedProcess& backdrop, const RECT& rect, COLORREF patchColor)
+{
+    WPARAM place = MAKEWPARAM(rect.left, rect.top);
+    LPARAM size = MAKELPARAM(rect.right - rect.left, rect.bottom - rect.top);
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(backdrop.window, kBackdropPatchMessage, place, size, SMTO_ABORTIFHUNG,
+                             kWaitTimeoutMs, &result))
+        return false;
+    return WaitUntil([&] { return ScreenColorAt(rect.left, rect.top) == patchColor; });
+}
+
+std::string MakeRunDirectory()
+{
+    static int madeSoFar;
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    char name[MAX_PATH + 64];
+    std::snprintf(name, sizeof name, "%skestrum-e2e-%lu-%d", temp, GetCurrentProcessId(),
+                  ++madeSoFar);
+    CreateDirectoryA(name, nullptr);
+    std::string directory = std::string(name) + "\\";
+    runDirectories.push_back(directory);
+    return directory;
+}
+
+bool PrepareRunDirectory(const std::string& directory, const char* iniText)
+{
+    if (!CopyFileA(WindowsPath(KESTRUM_EXE_PATH).c_str(), (directory + "Kestrum.exe").c_str(),
+                   FALSE))
+        return false;
+    if (iniText == nullptr)
+        return true;
+    std::FILE* file = std::fopen((directory + "Brelix.ini").c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    size_t length = lstrlenA(iniText);
+    bool written = std::fwrite(iniText, 1, length, file) == length;
+    return std::fclose(file) == 0 && written;
+}
+
+bool StartKestrumIn(const std::string& directory, StartedProcess* lens)
+{
+    std::string commandLine = "\"" + directory + "Kestrum.exe\"";
+    return StartProgram(commandLine, directory.c_str(), lens) &&
+           WaitForProcessWindow(lens, kLensClass, kLensTitle);
+}
+
+bool StartKestrum(const char* iniText, StartedProcess* lens, std::string* directory)
+{
+    std::string made = MakeRunDirectory();
+    if (directory != nullptr)
+        *directory = made;
+    return PrepareRunDirectory(made, iniText) && StartKestrumIn(made, lens) &&
+           WaitForPaintedFrame(lens->window);
+}
+
+bool WaitForPaintedFrame(HWND lens)
+{
+    return WaitUntil([&] {
+        return IsWindowVisible(lens) && AnswersMessages(lens) && !PaintPending(lens);
+    }) && WaitForStillPicture(lens, kWaitTimeoutMs);
+}
+
+bool WaitForExit(const StartedProcess& process, DWORD* exitCode, DWORD timeoutMs)
+{
+    if (!WaitUntil([&] { return !IsRunning(process); }, timeoutMs))
+        return false;
+    return GetExitCodeProcess(process.process, exitCode) != 0;
+}
+
+bool IsRunning(const StartedProcess& process)
+{
+    return WaitForSingleObject(process.process, 0) == WAIT_TIMEOUT;
+}
+
+void EndStartedProcesses()
+{
+    ReleaseHeldInput();
+    ReleaseClipboard();
+    for (HWND window : testWindows)
+        DestroyWindow(window);
+    testWindows.clear();
+    for (HANDLE process : startedProcesses) {
+        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process, 1);
+        WaitForSingleObject(process, kWaitTimeoutMs);
+        CloseHandle(process);
+    }
+    startedProcesses.clear();
+    for (const std::string& directory : runDirectories)
+        RemoveRunDirectory(directory);
+    runDirectories.clear();
+}
+
+std::string SettingsText(const LensSettingsRecord& settings)
+{
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "[Setting]\r\nSize=%ld\r\nZoom=%ld\r\nEdge=%ld\r\nRound=%ld\r\nGrip=%ld\r\n"
+                  "Cross=%ld\r\nColor=%ld\r\n",
+                  static_cast<long>(settings.size), static_cast<long>(settings.zoom),
+                  static_cast<long>(settings.edge), static_cast<long>(settings.round),
+                  static_cast<long>(settings.grip), static_cast<long>(settings.cross),
+                  static_cast<long>(settings.color));
+    return text;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* content)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    content->clear();
+    char buffer[512];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content->append(buffer, got);
+    std::fclose(file);
+    return true;
+}
+
+// ---------------------------------------------------------------- the lens window
+
+RECT WindowRect(HWND hwnd)
+{
+    RECT rect = {};
+    GetWindowRect(hwnd, &rect);
+    return rect;
+}
+
+LensPoint WindowPosition(HWND hwnd)
+{
+    RECT rect = WindowRect(hwnd);
+    return {rect.left, rect.top};
+}
+
+bool WindowRegionBox(HWND hwnd, RECT* box)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    bool has = GetWindowRgn(hwnd, region) != ERROR;
+    if (has)
+        GetRgnBox(region, box);
+    DeleteObject(region);
+    return has;
+}
+
+bool WindowRegionIsEllipse(HWND hwnd, const RECT& box)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    HRGN ellipse = CreateEllipticRgn(box.left, box.top, box.right, box.bottom);
+    // Point by point: the window's copy of a region may be split into other
+    // rectangles than a fresh one, which EqualRgn tells apart.
+    bool same = GetWindowRgn(hwnd, region) != ERROR;
+    for (int y = box.top - 1; same && y <= box.bottom; ++y)
+        for (int x = box.left - 1; same && x <= box.right; ++x)
+            same = (PtInRegion(region, x, y) != 0) == (PtInRegion(ellipse, x, y) != 0);
+    DeleteObject(ellipse);
+    DeleteObject(region);
+    return same;
+}
+
+bool InWindowRegion(HWND hwnd, int x, int y)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    bool inside = GetWindowRgn(hwnd, region) == ERROR || PtInRegion(region, x, y);
+    DeleteObject(region);
+    return inside;
+}
+
+void MoveWindowTo(HWND hwnd, int left, int top)
+{
+    SetWindowPos(hwnd, nullptr, left, top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+}
+
+bool RepaintAndWait(HWND hwnd)
+{
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return WaitUntil([&] { return AnswersMessages(hwnd) && !PaintPending(hwnd); }) &&
+           WaitForStillPicture(hwnd, kWaitTimeoutMs);
+}
+
+bool BringToForeground(HWND hwnd)
+{
+    return WaitUntil([&] {
+        if (GetForegroundWindow() == hwnd)
+            return true;
+        SetForegroundWindow(hwnd);
+        return GetForegroundWindow() == hwnd;
+    });
+}
+
+HWND OpenTestWindow(const RECT& rect, COLORREF color)
+{
+    RegisterTestWindowClassOnce();
+    HWND hwnd = CreateWindowExA(0, kTestWindowClass, "Kestrum test", WS_POPUP, rect.left, rect.top,
+                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    if (hwnd == nullptr)
+        return nullptr;
+    testWindows.push_back(hwnd);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(color));
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    UpdateWindow(hwnd);
+    return hwnd;
+}
+
+// ---------------------------------------------------------------- screen pixels
+
+ScreenPicture CaptureScreenRect(const RECT& rect)
+{
+    ScreenPicture picture = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                             {}};
+    if (picture.width <= 0 || picture.height <= 0)
+        return picture;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ prior = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, picture.width, picture.height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+    size_t count = static_cast<size_t>(picture.width) * picture.height;
+    picture.colors.resize(count);
+    for (size_t i = 0; i < count && pixels != nullptr; ++i) {
+        uint32_t pixel = pixels[i];
+        picture.colors[i] = RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+    SelectObject(memory, prior);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+COLORREF ScreenColorAt(int x, int y)
+{
+    RECT rect = {x, y, x + 1, y + 1};
+    return CaptureScreenRect(rect).colors[0];
+}
+
+ScreenPicture BackdropPicture(const BackdropOptions& options)
+{
+    int W = GetSystemMetrics(SM_CXSCREEN);
+    int H = GetSystemMetrics(SM_CYSCREEN);
+    ScreenPicture picture = {0, 0, W, H, std::vector<COLORREF>(static_cast<size_t>(W) * H)};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            picture.colors[static_cast<size_t>(y) * W + x] = BackdropColor(x, y);
+    if (options.patch) {
+        const RECT& patch = options.patchRect;
+        for (int y = patch.top; y < patch.bottom; ++y)
+            for (int x = patch.left; x < patch.right; ++x)
+                if (x >= 0 && y >= 0 && x < W && y < H)
+                    picture.colors[static_cast<size_t>(y) * W + x] = options.patchColor;
+    }
+    return picture;
+}
+
+bool PictureColor(const ScreenPicture& picture, int x, int y, COLORREF* color)
+{
+    int column = x - picture.left;
+    int row = y - picture.top;
+    if (column < 0 || row < 0 || column >= picture.width || row >= picture.height)
+        return false;
+    *color = picture.colors[static_cast<size_t>(row) * picture.width + column];
+    return true;
+}
+
+void PastePicture(ScreenPicture* whole, const ScreenPicture& part)
+{
+    for (int row = 0; row < part.height; ++row) {
+        for (int column = 0; column < part.width; ++column) {
+            int x = part.left + column - whole->left;
+            int y = part.top + row - whole->top;
+            if (x >= 0 && y >= 0 && x < whole->width && y < whole->height)
+                whole->colors[static_cast<size_t>(y) * whole->width + x] =
+                    part.colors[static_cast<size_t>(row) * part.width + column];
+        }
+    }
+}
+
+std::string ColorName(COLORREF color)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "(%d,%d,%d)", GetRValue(color), GetGValue(color),
+                  GetBValue(color));
+    return text;
+}
+
+// ---------------------------------------------------------------- expected frames
+
+FrameComparison CompareLensFrame(const ScreenPicture& shown, const ScreenPicture& snapshot,
+                                 const LensSettingsRecord& settings, LensPoint lens,
+                                 HWND regionWindow)
+{
+    FrameComparison comparison;
+    int32_t S = settings.size;
+    if (shown.width != S || shown.height != S) {
+        comparison.firstBad = "the window is not S x S";
+        comparison.badBlocks = 1;
+        return comparison;
+    }
+    SourceSquare square = SourceSquareFor(S, settings.zoom, lens);
+    int32_t n = square.side;
+    FrameOverlays overlays = OverlaysOf(settings);
+    LensBox textBox = ColorTextBox(S);
+    HRGN region = nullptr;
+    if (regionWindow != nullptr) {
+        region = CreateRectRgn(0, 0, 0, 0);
+        if (GetWindowRgn(regionWindow, region) == ERROR) {
+            DeleteObject(region);
+            region = nullptr;
+        }
+    }
+    std::vector<char> judged(static_cast<size_t>(n) * n, 0);
+    std::vector<char> bad(static_cast<size_t>(n) * n, 0);
+    for (int y = 0; y < S; ++y) {
+        for (int x = 0; x < S; ++x) {
+            if (region != nullptr && !PtInRegion(region, x, y))
+                continue;
+            COLORREF actual = shown.colors[static_cast<size_t>(y) * S + x];
+            COLORREF overlay;
+            bool hasOverlay = OverlayColor(settings, overlays, x, y, &overlay);
+            bool textOver = settings.color != 0 && InBox(textBox, x, y);
+            bool fits = hasOverlay
+                            ? actual == overlay || (textOver && BlendOf(actual, overlay, kRedColor))
+                            : MagnifiedColorFits(snapshot, square, S, x, y, actual, textOver);
+            if (!fits && !hasOverlay && settings.edge != 0 && settings.round != 0 &&
+                NearRoundEdge(S, x, y) && actual == kEdgeColor)
+                fits = true;
+            int32_t block, unused;
+            int32_t blockRow;
+            SpannedOffsets(x, n, S, &block, &unused);
+            SpannedOffsets(y, n, S, &blockRow, &unused);
+            size_t index = static_cast<size_t>(blockRow) * n + block;
+            judged[index] = 1;
+            if (fits)
+                continue;
+            bad[index] = 1;
+            if (comparison.badPixels++ == 0)
+                comparison.firstBad =
+                    "frame pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") shows " +
+                    ColorName(actual) + ", expected " +
+                    (hasOverlay ? ColorName(overlay) + " of an overlay"
+                                : MagnifiedPixelName(snapshot, square, S, x, y));
+        }
+    }
+    if (region != nullptr)
+        DeleteObject(region);
+    for (size_t i = 0; i < judged.size(); ++i) {
+        comparison.blocks += judged[i];
+        comparison.badBlocks += bad[i];
+    }
+    return comparison;
+}
+
+FrameComparison WaitForLensFrame(HWND lens, const ScreenPicture& snapshot,
+                                 const LensSettingsRecord& settings, DWORD timeoutMs)
+{
+    FrameComparison comparison;
+    WaitUntil([&] {
+        comparison = CompareLensFrame(CaptureScreenRect(WindowRect(lens)), snapshot, settings,
+                                      WindowPosition(lens), lens);
+        return comparison.blocks > 0 && comparison.badBlocks == 0;
+    }, timeoutMs);
+    return comparison;
+}
+
+// ---------------------------------------------------------------- input
+
+bool MovePointerTo(int x, int y)
+{
+    int W = GetSystemMetrics(SM_CXSCREEN);
+    int H = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    // The platform maps the scaled value back by truncation: round up.
+    input.mi.dx = static_cast<LONG>((static_cast<int64_t>(x) * 65536 + W - 1) / W);
+    input.mi.dy = static_cast<LONG>((static_cast<int64_t>(y) * 65536 + H - 1) / H);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInputs(&input, 1);
+    return WaitUntil([&] {
+        POINT at;
+        return GetCursorPos(&at) && at.x == x && at.y == y;
+    });
+}
+
+void PressButton(MouseButton button)
+{
+    INPUT input = ButtonInput(button, true);
+    SendInputs(&input, 1);
+    buttonDown[button] = true;
+}
+
+void ReleaseButton(MouseButton button)
+{
+    INPUT input = ButtonInput(button, false);
+    SendInputs(&input, 1);
+    buttonDown[button] = false;
+}
+
+bool ClickAt(int x, int y, MouseButton button)
+{
+    if (!MovePointerTo(x, y))
+        return false;
+    INPUT inputs[] = {ButtonInput(button, true), ButtonInput(button, false)};
+    SendInputs(inputs, 2);
+    return true;
+}
+
+bool DoubleClickAt(int x, int y)
+{
+    if (!MovePointerTo(x, y))
+        return false;
+    INPUT inputs[] = {ButtonInput(LeftButton, true), ButtonInput(LeftButton, false),
+                      ButtonInput(LeftButton, true), ButtonInput(LeftButton, false)};
+    SendInputs(inputs, 4);
+    return true;
+}
+
+void PressKey(WORD virtualKey)
+{
+    INPUT input = KeyInput(virtualKey, true);
+    SendInputs(&input, 1);
+    keysDown.push_back(virtualKey);
+}
+
+void ReleaseKey(WORD virtualKey)
+{
+    INPUT input = KeyInput(virtualKey, false);
+    SendInputs(&input, 1);
+    for (auto key = keysDown.begin(); key != keysDown.end(); ++key) {
+        if (*key == virtualKey) {
+            keysDown.erase(key);
+            break;
+        }
+    }
+}
+
+void TapKey(WORD virtualKey, unsigned modifiers)
+{
+    HoldKey(virtualKey, 1, modifiers);
+}
+
+void HoldKey(WORD virtualKey, int repeats, unsigned modifiers)
+{
+    PressModifiers(modifiers);
+    for (int i = 0; i < repeats; ++i) {
+        INPUT input = KeyInput(virtualKey, true);
+        SendInputs(&input, 1);
+    }
+    INPUT up = KeyInput(virtualKey, false);
+    SendInputs(&up, 1);
+    ReleaseModifiers(modifiers);
+}
+
+// ---------------------------------------------------------------- clipboard
+
+bool ReadClipboardText(ClipboardText* clipboard)
+{
+    if (!clipboardHeld && !OpenClipboard(ClipboardOwner()))
+        return false;
+    bool read = false;
+    HANDLE data = GetClipboardData(CF_TEXT);
+    const unsigned char* bytes = data != nullptr ? static_cast<const unsigned char*>(GlobalLock(data))
+                                                 : nullptr;
+    if (bytes != nullptr) {
+        clipboard->size = GlobalSize(data);
+        clipboard->bytes.assign(bytes, bytes + clipboard->size);
+        size_t length = 0;
+        while (length < clipboard->size && bytes[length] != 0)
+            ++length;
+        clipboard->text.assign(reinterpret_cast<const char*>(bytes), length);
+        GlobalUnlock(data);
+        read = true;
+    }
+    if (!clipboardHeld)
+        CloseClipboard();
+    return read;
+}
+
+bool PutClipboardText(const char* text)
+{
+    if (clipboardHeld || !OpenClipboard(ClipboardOwner()))
+        return false;
+    size_t size = lstrlenA(text) + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    bool placed = false;
+    if (block != nullptr && EmptyClipboard()) {
+        char* bytes = static_cast<char*>(GlobalLock(block));
+        CopyMemory(bytes, text, size);
+        GlobalUnlock(block);
+        placed = SetClipboardData(CF_TEXT, block) != nullptr;
+    }
+    if (!placed && block != nullptr)
+        GlobalFree(block);
+    CloseClipboard();
+    return placed;
+}
+
+bool HoldClipboard()
+{
+    if (!clipboardHeld)
+        clipboardHeld = OpenClipboard(ClipboardOwner()) != 0;
+    return clipboardHeld;
+}
+
+void ReleaseClipboard()
+{
+    if (clipboardHeld)
+        CloseClipboard();
+    clipboardHeld = false;
+}
+
+DWORD ClipboardSequence()
+{
+    return GetClipboardSequenceNumber();
+}

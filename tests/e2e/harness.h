@@ -1,0 +1,247 @@
+// Kestrum end-to-end tests - the harness: starts the backdrop and the real
+// Kestrum.exe, reads the screen and the lens window, sends real input and
+// reads the clipboard. Every process it starts is ended by
+// EndStartedProcesses, which a test's teardown calls.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lens/geometry.h"
+#include "settings/lens_settings.h"
+#include "tests/e2e/backdrop_pattern.h"
+
+// ---------------------------------------------------------------- waiting
+
+// Generous default for anything the tests wait on; the machines are shared.
+constexpr DWORD kWaitTimeoutMs = 20000;
+
+// Polls `condition` until it holds or `timeoutMs` has passed, handling the
+// calling thread's window messages in between. True when it held.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kWaitTimeoutMs);
+
+// Handles every message waiting for the calling thread's windows.
+void PumpMessages();
+
+// ---------------------------------------------------------------- processes
+
+struct StartedProcess {
+    HANDLE process;  // owned by the harness; closed by EndStartedProcesses
+    DWORD processId;
+    HWND window;     // its top-level window once found, else null
+};
+
+// The backdrop: a window over the whole screen showing BackdropColor, with
+// an optional patch of one colour. Start it before the lens: it stays below.
+struct BackdropOptions {
+    bool patch = false;
+    RECT patchRect = {};         // screen coordinates
+    COLORREF patchColor = kDefaultPatchColor;
+    bool scene = false;          // a picture for the eye instead of the pattern
+};
+
+// Starts backdrop.exe and waits until its window is up and its pattern is on
+// the screen.
+bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop);
+
+// Has the backdrop paint a patch at `rect` in the patch colour it was
+// started with (`patchColor`) and waits until the patch's top-left pixel is
+// on the screen, so keep that pixel uncovered.
+bool ShowBackdropPatch(const StartedProcess& backdrop, const RECT& rect,
+                       COLORREF patchColor = kDefaultPatchColor);
+
+// A fresh empty directory under the temporary directory, removed with its
+// files by EndStartedProcesses. Ends with a backslash.
+std::string MakeRunDirectory();
+
+// Copies Kestrum.exe into `directory` and, unless `iniText` is null, writes
+// `iniText` there as "Brelix.ini".
+bool PrepareRunDirectory(const std::string& directory, const char* iniText);
+
+// Starts `directory`\Kestrum.exe and waits for its lens window (class
+// "Brelix Window", title "Kestrum", owned by the new process).
+bool StartKestrumIn(const std::string& directory, StartedProcess* lens);
+
+// The usual start: a fresh directory, the settings file `iniText` (null:
+// none), Kestrum.exe started, its window found and its first frame painted.
+// `directory` (may be null) receives the run directory.
+bool StartKestrum(const char* iniText, StartedProcess* lens, std::string* directory = nullptr);
+
+// Waits until the lens window shows a painted frame: its thread answers
+// messages, nothing of it waits to be painted, and its pixels on the screen
+// hold still.
+bool WaitForPaintedFrame(HWND lens);
+
+// Waits for the process to end; true with its exit code when it did.
+bool WaitForExit(const StartedProcess& process, DWORD* exitCode,
+                 DWORD timeoutMs = kWaitTimeoutMs);
+
+// True while the process runs.
+bool IsRunning(const StartedProcess& process);
+
+// Terminates every process the harness started that still runs, closes
+// their handles, releases keys and buttons the harness left down, and
+// removes the run directories. Safe to call more than once.
+void EndStartedProcesses();
+
+// The settings text for a record: section "Setting" and the seven keys.
+std::string SettingsText(const LensSettingsRecord& settings);
+
+// The whole content of a file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* content);
+
+// ---------------------------------------------------------------- the lens window
+
+// The window's rectangle in screen coordinates.
+RECT WindowRect(HWND hwnd);
+
+// Its left and top, as the lens rules take them.
+LensPoint WindowPosition(HWND hwnd);
+
+// The window's region box through GetWindowRgn; false (box untouched) when
+// the window has no region.
+bool WindowRegionBox(HWND hwnd, RECT* box);
+
+// Whether the window's region is the platform's elliptic region made from
+// `box` (window coordinates).
+bool WindowRegionIsEllipse(HWND hwnd, const RECT& box);
+
+// Whether the window-relative point lies in the window's region; true
+// everywhere in the rectangle when it has none.
+bool InWindowRegion(HWND hwnd, int x, int y);
+
+// Moves the window as another program would, without keeping its old
+// pixels, so the platform repaints all of it.
+void MoveWindowTo(HWND hwnd, int left, int top);
+
+// Marks the whole window for painting and waits until it has been painted.
+bool RepaintAndWait(HWND hwnd);
+
+// Makes the window the foreground window and checks that it is.
+bool BringToForeground(HWND hwnd);
+
+// A small window of the test process at `rect`, filled with `color`; it can
+// take activation away from the lens. Destroyed by EndStartedProcesses.
+HWND OpenTestWindow(const RECT& rect, COLORREF color);
+
+// ---------------------------------------------------------------- screen pixels
+
+// A rectangle of colours (COLORREF, 0x00BBGGRR) whose top-left lies at
+// (left, top) in screen coordinates.
+struct ScreenPicture {
+    int left;
+    int top;
+    int width;
+    int height;
+    std::vector<COLORREF> colors;  // top row first
+};
+
+// Reads a rectangle of the screen through GetDC(NULL) into a 32-bit DIB.
+ScreenPicture CaptureScreenRect(const RECT& rect);
+
+// The colour at one screen point.
+COLORREF ScreenColorAt(int x, int y);
+
+// The whole W x H screen as the backdrop paints it, with an optional patch.
+ScreenPicture BackdropPicture(const BackdropOptions& options);
+
+// Colour of screen point (x, y) in `picture`; false outside it.
+bool PictureColor(const ScreenPicture& picture, int x, int y, COLORREF* color);
+
+// Copies `part` into `whole` where they overlap, at the same screen place.
+void PastePicture(ScreenPicture* whole, const ScreenPicture& part);
+
+// "(r,g,b)" of a colour, for failure messages.
+std::string ColorName(COLORREF color);
+
+// ---------------------------------------------------------------- expected frames
+
+// What comparing a frame shown on the screen with the expected one found.
+// The frame is judged block by block: a block is the frame pixels that
+// magnify one snapshot pixel. Frame pixels whose area spans two snapshot
+// pixels may show either; pixels on grid and crosshair lines must be grey
+// and red; in the colour text box red text, smoothed at its edges, may
+// cover anything; round edge
+// pixels may be black; outside the window's region nothing is judged.
+struct FrameComparison {
+    int blocks = 0;        // blocks judged
+    int badBlocks = 0;     // blocks with at least one wrong pixel
+    int badPixels = 0;
+    std::string firstBad;  // where the first wrong pixel is, and its colours
+};
+
+// Compares `shown` (the window's S x S rectangle on the screen) with the
+// frame that magnifies `snapshot` for a lens at `lens` with `settings`.
+// `regionWindow` (may be null) is the window whose region bounds the
+// judged pixels.
+FrameComparison CompareLensFrame(const ScreenPicture& shown, const ScreenPicture& snapshot,
+                                 const LensSettingsRecord& settings, LensPoint lens,
+                                 HWND regionWindow);
+
+// Captures the lens window and compares it, at its current place, with the
+// magnified `snapshot`, until it matches or `timeoutMs` has passed. Returns
+// the last comparison.
+FrameComparison WaitForLensFrame(HWND lens, const ScreenPicture& snapshot,
+                                 const LensSettingsRecord& settings,
+                                 DWORD timeoutMs = kWaitTimeoutMs);
+
+// ---------------------------------------------------------------- input
+
+enum KeyModifier : unsigned {
+    NoModifier = 0,
+    CtrlModifier = 1,
+    ShiftModifier = 2,
+    AltModifier = 4,
+};
+
+enum MouseButton { LeftButton, RightButton };
+
+// Moves the pointer with an absolute SendInput move and checks with
+// GetCursorPos that it arrived.
+bool MovePointerTo(int x, int y);
+
+void PressButton(MouseButton button);
+void ReleaseButton(MouseButton button);
+
+// Moves to (x, y), then presses and releases the button there.
+bool ClickAt(int x, int y, MouseButton button);
+
+// Two left clicks at (x, y) within the double-click time.
+bool DoubleClickAt(int x, int y);
+
+// Holds the modifiers, presses and releases the key, lets the modifiers go.
+void TapKey(WORD virtualKey, unsigned modifiers = NoModifier);
+
+// Holds the modifiers, sends `repeats` key-downs of the key (as when it is
+// held and repeats), one key-up, and lets the modifiers go.
+void HoldKey(WORD virtualKey, int repeats, unsigned modifiers = NoModifier);
+
+void PressKey(WORD virtualKey);
+void ReleaseKey(WORD virtualKey);
+
+// ---------------------------------------------------------------- clipboard
+
+struct ClipboardText {
+    std::string text;                   // up to the first zero byte
+    std::vector<unsigned char> bytes;   // the whole block
+    SIZE_T size = 0;                    // GlobalSize of the block
+};
+
+// Reads the CF_TEXT block; false when there is none or the clipboard is
+// held by another program.
+bool ReadClipboardText(ClipboardText* clipboard);
+
+// Empties the clipboard and places `text` as CF_TEXT.
+bool PutClipboardText(const char* text);
+
+// Opens the clipboard from the test process and keeps it open until
+// ReleaseClipboard (or EndStartedProcesses).
+bool HoldClipboard();
+void ReleaseClipboard();
+
+// The clipboard's sequence number: it changes with every change of content.
+DWORD ClipboardSequence();
