@@ -42,6 +42,12 @@ bool ModulePathIsFaithful(const char* ansiPath)
     return length > 0 && lstrcmpW(roundTrip, widePath) == 0;
 }
 
+// The ANSI code page's lead bytes, for finding the path's real last backslash.
+bool IsAnsiLeadByte(char byte)
+{
+    return IsDBCSLeadByte(static_cast<BYTE>(byte)) != 0;
+}
+
 // Fills settingsPath, or leaves it empty when the executable's path is too
 // long, truncated, or cannot be written in the ANSI code page.
 void BuildSettingsPath()
@@ -55,7 +61,7 @@ void BuildSettingsPath()
         return;
     if (!ModulePathIsFaithful(modulePath))
         return;
-    SettingsPathBeside(modulePath, settingsPath, kSettingsPathSize);
+    SettingsPathBeside(modulePath, IsAnsiLeadByte, settingsPath, kSettingsPathSize);
 }
 
 bool SettingsFileExists()

@@ -6,8 +6,24 @@
 #include "settings/lens_settings.h"
 
 namespace {
+
 const char kSettingsFileName[] = "\\Brelix.ini";
+
+// The last backslash that is a character of its own, not the second byte of
+// a two-byte character.
+const char* LastBackslash(const char* path, LeadBytePredicate isLeadByte)
+{
+    const char* last = nullptr;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (isLeadByte != nullptr && isLeadByte(*p) && p[1] != '\0')
+            ++p;
+        else if (*p == '\\')
+            last = p;
+    }
+    return last;
 }
+
+}  // namespace
 
 int32_t ValidatedSize(int32_t size)
 {
@@ -25,13 +41,14 @@ int32_t ZoomWithinSize(int32_t zoom, int32_t size)
     return zoom;
 }
 
-bool SettingsPathBeside(const char* modulePath, char* out, size_t outSize)
+bool SettingsPathBeside(const char* modulePath, LeadBytePredicate isLeadByte, char* out,
+                        size_t outSize)
 {
     if (outSize == 0)
         return false;
     // Measured before `out` is touched: it may be the very buffer that holds
     // `modulePath`.
-    const char* lastBackslash = std::strrchr(modulePath, '\\');
+    const char* lastBackslash = LastBackslash(modulePath, isLeadByte);
     size_t directoryLength =
         lastBackslash != nullptr ? static_cast<size_t>(lastBackslash - modulePath) : 0;
     if (lastBackslash == nullptr || directoryLength + sizeof kSettingsFileName > outSize) {

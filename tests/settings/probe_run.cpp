@@ -2,6 +2,7 @@
 // test's choosing, and the files and directories around it.
 #include "tests/settings/probe_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -123,6 +124,23 @@ bool RemoveDirectoryTree(const std::wstring& path)
         FindClose(search);
     }
     return RemoveDirectoryW(Extended(path).c_str()) != 0;
+}
+
+std::vector<std::wstring> DirectoryEntries(const std::wstring& path)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Extended(path + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool PathExists(const std::wstring& path)

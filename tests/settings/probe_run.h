@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "settings/lens_settings.h"
 
@@ -19,6 +20,9 @@ bool MakeDirectories(const std::wstring& path);
 bool RemoveDirectoryTree(const std::wstring& path);
 
 bool PathExists(const std::wstring& path);
+
+// The names in the directory, sorted, without "." and "..".
+std::vector<std::wstring> DirectoryEntries(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool ReadFileBytes(const std::wstring& path, std::string* bytes);
 bool DeleteFileAt(const std::wstring& path);

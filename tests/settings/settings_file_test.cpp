@@ -3,6 +3,7 @@
 // The platform's own INI functions read and write the files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ LensSettingsRecord Settings(int32_t size, int32_t zoom, int32_t edge = 0, int32_
 std::wstring Child(const std::wstring& dir, const std::wstring& name)
 {
     return dir + L"\\" + name;
+}
+
+std::vector<std::wstring> SortedNames(std::vector<std::wstring> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Where a settings file could land when a path goes wrong: `dir` and every
@@ -437,11 +444,12 @@ std::wstring AnsiLookAlike(const std::wstring& path)
     return back;
 }
 
-// A directory name for the executable; whether the ANSI code page in force
-// spells it decides what the lens may do.
+// A directory name and a file name for the executable; whether the ANSI code
+// page in force spells them decides what the lens may do.
 struct NameCase {
     const char* label;
-    const wchar_t* name;
+    const wchar_t* directory;
+    const wchar_t* exeName;
 };
 
 void PrintTo(const NameCase& c, std::ostream* os)
@@ -452,21 +460,23 @@ void PrintTo(const NameCase& c, std::ostream* os)
 class SettingsDirectoryNameTest : public SettingsFileTest,
                                   public ::testing::WithParamInterface<NameCase> {
 protected:
-    // The file is created beside the probe and read there on the next start.
-    void ExpectFileBeside(const std::wstring& where)
+    // The file is created beside the probe, under no other name, and read
+    // there on the next start.
+    void ExpectFileBeside(const std::wstring& where, const std::wstring& exeName)
     {
         LoadResult first;
-        ASSERT_TRUE(StartProbeIn(where, kProbeName, &first));
+        ASSERT_TRUE(StartProbeIn(where, exeName, &first));
         EXPECT_EQ(first.settings, kBuiltInSettings);
         EXPECT_EQ(first.settingsPath, ExpectedPath(where));
         EXPECT_EQ(FinishProbe(&probe), 0);
         std::string created;
         ASSERT_TRUE(ReadFileBytes(Child(where, kFileName), &created));
         EXPECT_EQ(JoinedLines(created), kCreatedLines);
+        EXPECT_EQ(DirectoryEntries(where), SortedNames({exeName, kFileName}));
 
         ASSERT_TRUE(WriteFileBytes(Child(where, kFileName), "[Setting]\r\nSize=90\r\nZoom=9\r\n"));
         LoadResult second;
-        ASSERT_TRUE(StartProbeIn(where, kProbeName, &second));
+        ASSERT_TRUE(StartProbeIn(where, exeName, &second));
         EXPECT_EQ(second.settings, Settings(90, 9));
         int32_t zoom = 0;
         ASSERT_TRUE(ReloadZoomInProbe(&probe, &zoom));
@@ -477,7 +487,7 @@ protected:
     // The ANSI path would name "?" (no such file can exist) or a look-alike
     // directory that may well exist: no file is named at all, and one placed
     // in the look-alike is not read.
-    void ExpectNoFileNamed(const std::wstring& where)
+    void ExpectNoFileNamed(const std::wstring& where, const std::wstring& exeName)
     {
         std::wstring lookAlike = AnsiLookAlike(where);
         bool hasLookAlike = !lookAlike.empty() && lookAlike != where &&
@@ -488,7 +498,7 @@ protected:
             ASSERT_TRUE(WriteFileBytes(Child(lookAlike, kFileName), decoy));
         }
         LoadResult result;
-        ASSERT_TRUE(StartProbeIn(where, kProbeName, &result));
+        ASSERT_TRUE(StartProbeIn(where, exeName, &result));
         EXPECT_EQ(result.settings, kBuiltInSettings);
         EXPECT_EQ(result.settingsPath, "");
         int32_t zoom = 0;
@@ -496,6 +506,7 @@ protected:
         EXPECT_EQ(zoom, 16);
         EXPECT_EQ(FinishProbe(&probe), 0);
         EXPECT_TRUE(NoSettingsFileFrom(where));
+        EXPECT_EQ(DirectoryEntries(where), SortedNames({exeName}));
         if (hasLookAlike) {
             std::string after;
             ASSERT_TRUE(ReadFileBytes(Child(lookAlike, kFileName), &after));
@@ -506,25 +517,30 @@ protected:
 
 TEST_P(SettingsDirectoryNameTest, FileOnlyBesideANameTheCodePageSpells)
 {
-    std::wstring where = Child(dir, GetParam().name);
+    const NameCase& c = GetParam();
+    std::wstring where = Child(dir, c.directory);
     ASSERT_TRUE(MakeDirectories(where));
     bool exact = false;
-    std::string ansi = AnsiPath(where, &exact);
+    std::string ansi = AnsiPath(Child(where, c.exeName), &exact);
     if (exact) {
         SCOPED_TRACE("spelt exactly as " + ansi);
-        ExpectFileBeside(where);
+        ExpectFileBeside(where, c.exeName);
     } else {
         SCOPED_TRACE("not spelt exactly: " + ansi);
-        ExpectNoFileNamed(where);
+        ExpectNoFileNamed(where, c.exeName);
     }
 }
 
 const NameCase kNameCases[] = {
-    {"Spaces", L"with  two spaces"},
-    {"LatinLetters", L"caf\u00e9 \u00c5ngstr\u00f6m \u00fc\u00df"},
-    {"LatinLookAlikes", L"x\u0100\u0141"},
-    {"CyrillicAndChinese", L"lens \u0416\u4e2d"},
-    {"Chinese", L"\u653e\u5927\u955c"},
+    {"Spaces", L"with  two spaces", L"p.exe"},
+    {"LatinLetters", L"caf\u00e9 \u00c5ngstr\u00f6m \u00fc\u00df", L"p.exe"},
+    {"LatinLookAlikes", L"x\u0100\u0141", L"p.exe"},
+    {"CyrillicAndChinese", L"lens \u0416\u4e2d", L"p.exe"},
+    {"Chinese", L"\u653e\u5927\u955c", L"p.exe"},
+    // In code page 936 the second byte of each of these is 0x5C, the code of
+    // a backslash.
+    {"TrailByteBackslashInDirectory", L"\u4e57\u5213", L"p.exe"},
+    {"TrailByteBackslashInExecutable", L"plain", L"\u4e57\u5213.exe"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, SettingsDirectoryNameTest, ::testing::ValuesIn(kNameCases),

@@ -54,13 +54,22 @@ struct PathResult {
     bool guardIntact;
 };
 
+// Lead bytes as in code page 936: 0x81 to 0xFE; the second byte of such a
+// character may be 0x5C, the code of a backslash.
+bool IsDoubleByteLead(char byte)
+{
+    unsigned char b = static_cast<unsigned char>(byte);
+    return b >= 0x81 && b <= 0xFE;
+}
+
 // Runs SettingsPathBeside into a buffer of `outSize` bytes followed by guard
 // bytes, all preset to the guard byte.
-PathResult PathBeside(const std::string& modulePath, size_t outSize)
+PathResult PathBeside(const std::string& modulePath, size_t outSize,
+                      LeadBytePredicate isLeadByte = nullptr)
 {
     std::string buffer(outSize + kGuard, kGuardByte);
     PathResult r;
-    r.ok = SettingsPathBeside(modulePath.c_str(), &buffer[0], outSize);
+    r.ok = SettingsPathBeside(modulePath.c_str(), isLeadByte, &buffer[0], outSize);
     r.text = outSize > 0 ? std::string(buffer.c_str()) : std::string();
     r.guardIntact = buffer.compare(outSize, kGuard, std::string(kGuard, kGuardByte)) == 0;
     return r;
@@ -143,6 +152,32 @@ TEST(SettingsPathBeside, FitsExactlyOrNotAtAll)
     }
 }
 
+TEST(SettingsPathBeside, SkipsBackslashBytesInsideDoubleByteCharacters)
+{
+    struct Case {
+        const char* module;
+        LeadBytePredicate isLeadByte;
+        bool ok;
+        const char* expected;
+    };
+    // "\x81\x5C" and "\x84\x5C" are two characters of code page 936.
+    const Case cases[] = {
+        {"C:\\d\\p\x81\x5C\x84\x5C.exe", IsDoubleByteLead, true, "C:\\d\\Brelix.ini"},
+        {"C:\\\x81\x5C\\p.exe", IsDoubleByteLead, true, "C:\\\x81\x5C\\Brelix.ini"},
+        {"\x81\x5C.exe", IsDoubleByteLead, false, ""},
+        // A lead byte cut off by the end of the text takes nothing with it.
+        {"C:\\d\\p\x81", IsDoubleByteLead, true, "C:\\d\\Brelix.ini"},
+        // Without lead bytes every 0x5C byte is a backslash.
+        {"C:\\d\\p\x81\x5C.exe", nullptr, true, "C:\\d\\p\x81\\Brelix.ini"},
+    };
+    for (const Case& c : cases) {
+        PathResult r = PathBeside(c.module, 260, c.isLeadByte);
+        EXPECT_EQ(r.ok, c.ok) << c.module;
+        EXPECT_EQ(r.text, c.expected) << c.module;
+        EXPECT_TRUE(r.guardIntact);
+    }
+}
+
 TEST(SettingsPathBeside, WritesNothingIntoAnEmptyBuffer)
 {
     PathResult r = PathBeside("C:\\dir\\k.exe", 0);
@@ -171,7 +206,7 @@ TEST(SettingsPathBeside, WorksInPlace)
         char buffer[260 + kGuard];
         std::memset(buffer, kGuardByte, sizeof buffer);
         std::memcpy(buffer, c.module.c_str(), c.module.size() + 1);
-        EXPECT_EQ(SettingsPathBeside(buffer, buffer, 260), c.fits) << c.module;
+        EXPECT_EQ(SettingsPathBeside(buffer, nullptr, buffer, 260), c.fits) << c.module;
         EXPECT_EQ(std::string(buffer), c.expected);
         for (size_t i = 260; i < sizeof buffer; ++i)
             ASSERT_EQ(buffer[i], kGuardByte) << "byte " << i;
