@@ -150,15 +150,13 @@ COLORREF ComposeFrame(HDC frame, const FrameSource& source, LensPoint lens,
     return picked;
 }
 
-LRESULT PaintLens(HWND hwnd)
+void PresentLensFrame(HWND hwnd, HDC target)
 {
-    PAINTSTRUCT ps;
-    HDC paint = BeginPaint(hwnd, &ps);
     int S = LensSettings.size;
-    HDC frame = CreateCompatibleDC(paint);
-    // Compatible with the paint context: one compatible with the new memory
+    HDC frame = CreateCompatibleDC(target);
+    // Compatible with the target: one compatible with the new memory
     // context would be monochrome.
-    HBITMAP frameBitmap = CreateCompatibleBitmap(paint, S, S);
+    HBITMAP frameBitmap = CreateCompatibleBitmap(target, S, S);
     HGDIOBJ priorBitmap = SelectObject(frame, frameBitmap);
     FramePens pens = {CreatePen(PS_SOLID, 1, kGridColor), CreatePen(PS_SOLID, 1, kRedColor)};
     if (ScreenSnapshot.dc == nullptr)
@@ -167,12 +165,19 @@ LRESULT PaintLens(HWND hwnd)
     GetWindowRect(hwnd, &window);
     pickedColor =
         ComposeFrame(frame, SnapshotSource(), {window.left, window.top}, LensSettings, pens);
-    BitBlt(paint, 0, 0, S, S, frame, 0, 0, SRCCOPY);
+    BitBlt(target, 0, 0, S, S, frame, 0, 0, SRCCOPY);
     SelectObject(frame, priorBitmap);
     DeleteObject(frameBitmap);
     DeleteObject(pens.grey);
     DeleteObject(pens.red);
     DeleteDC(frame);
+}
+
+LRESULT PaintLens(HWND hwnd)
+{
+    PAINTSTRUCT ps;
+    HDC paint = BeginPaint(hwnd, &ps);
+    PresentLensFrame(hwnd, paint);
     EndPaint(hwnd, &ps);
     return 0;
 }

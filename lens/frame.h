@@ -40,6 +40,12 @@ FrameSource SnapshotSource();
 COLORREF ComposeFrame(HDC frame, const FrameSource& source, LensPoint lens,
                       const LensSettingsRecord& settings, const FramePens& pens);
 
+// Everything a paint of the lens window does inside its paint brackets:
+// captures the screen if no snapshot is held, composes the frame for the
+// window's position in a frame context and bitmap of its own, writes
+// pickedColor and presents the frame onto `target` at (0, 0) in one copy.
+void PresentLensFrame(HWND hwnd, HDC target);
+
 // WM_PAINT of the lens window: composes the whole S x S frame off-screen
 // and presents it in one copy. Returns 0.
 LRESULT PaintLens(HWND hwnd);

@@ -1,0 +1,64 @@
+// Kestrum tests - pictures for the rendering tests: 32-bit DIB surfaces and
+// a screen-sized pattern in which every pixel has a colour of its own.
+#include "render_pictures.h"
+
+#include <cstdio>
+
+DibSurface MakeDibSurface(int width, int height)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    DibSurface surface = {};
+    surface.dc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    surface.bitmap = CreateDIBSection(surface.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    surface.priorBitmap = SelectObject(surface.dc, surface.bitmap);
+    surface.bits = static_cast<uint32_t*>(bits);
+    surface.width = width;
+    surface.height = height;
+    return surface;
+}
+
+void FreeDibSurface(DibSurface& surface)
+{
+    SelectObject(surface.dc, surface.priorBitmap);
+    DeleteObject(surface.bitmap);
+    DeleteDC(surface.dc);
+    surface = {};
+}
+
+COLORREF SurfaceColor(const DibSurface& surface, int x, int y)
+{
+    uint32_t pixel = surface.bits[y * surface.width + x];
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+COLORREF PatternColor(int x, int y, int variant)
+{
+    int blue = 0x10 + 0x20 * variant + (x >> 8) + ((y >> 8) << 2);
+    return RGB(x & 0xFF, y & 0xFF, blue);
+}
+
+void FillWithPattern(DibSurface& surface, int variant)
+{
+    GdiFlush();
+    for (int y = 0; y < surface.height; ++y)
+        for (int x = 0; x < surface.width; ++x) {
+            COLORREF color = PatternColor(x, y, variant);
+            surface.bits[y * surface.width + x] =
+                (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+        }
+}
+
+std::string ColorName(COLORREF color)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "(%u,%u,%u)", GetRValue(color), GetGValue(color),
+                  GetBValue(color));
+    return text;
+}
