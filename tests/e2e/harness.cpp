@@ -670,7 +670,13 @@ ScreenPicture CaptureScreenRect(const RECT& rect)
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ prior = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, picture.width, picture.height, screen, rect.left, rect.top, SRCCOPY);
+    // A copy reaching past the screen's edges fails as a whole: copy only
+    // the part on the screen, the rest stays black.
+    RECT onScreen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    IntersectRect(&onScreen, &onScreen, &rect);
+    BitBlt(memory, onScreen.left - rect.left, onScreen.top - rect.top,
+           onScreen.right - onScreen.left, onScreen.bottom - onScreen.top, screen, onScreen.left,
+           onScreen.top, SRCCOPY);
     GdiFlush();
     const uint32_t* pixels = static_cast<const uint32_t*>(bits);
     size_t count = static_cast<size_t>(picture.width) * picture.height;
@@ -766,11 +772,15 @@ FrameComparison CompareLensFrame(const ScreenPicture& shown, const ScreenPicture
             region = nullptr;
         }
     }
+    int W = GetSystemMetrics(SM_CXSCREEN);
+    int H = GetSystemMetrics(SM_CYSCREEN);
     std::vector<char> judged(static_cast<size_t>(n) * n, 0);
     std::vector<char> bad(static_cast<size_t>(n) * n, 0);
     for (int y = 0; y < S; ++y) {
         for (int x = 0; x < S; ++x) {
-            if (region != nullptr && !PtInRegion(region, x, y))
+            bool visible = shown.left + x >= 0 && shown.top + y >= 0 && shown.left + x < W &&
+                           shown.top + y < H;
+            if (!visible || (region != nullptr && !PtInRegion(region, x, y)))
                 continue;
             COLORREF actual = shown.colors[static_cast<size_t>(y) * S + x];
             COLORREF overlay;

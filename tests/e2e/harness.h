@@ -140,7 +140,8 @@ struct ScreenPicture {
     std::vector<COLORREF> colors;  // top row first
 };
 
-// Reads a rectangle of the screen through GetDC(NULL) into a 32-bit DIB.
+// Reads a rectangle of the screen through GetDC(NULL) into a 32-bit DIB;
+// what lies beyond the screen reads black.
 ScreenPicture CaptureScreenRect(const RECT& rect);
 
 // The colour at one screen point.
@@ -165,8 +166,8 @@ std::string ColorName(COLORREF color);
 // magnify one snapshot pixel. Frame pixels whose area spans two snapshot
 // pixels may show either; pixels on grid and crosshair lines must be grey
 // and red; in the colour text box red text, smoothed at its edges, may
-// cover anything; round edge
-// pixels may be black; outside the window's region nothing is judged.
+// cover anything; round edge pixels may be black; outside the window's
+// region and off the screen nothing is judged.
 struct FrameComparison {
     int blocks = 0;        // blocks judged
     int badBlocks = 0;     // blocks with at least one wrong pixel

@@ -85,6 +85,36 @@ INSTANTIATE_TEST_SUITE_P(Settings, LensPlaceTest, ::testing::ValuesIn(kPlaceCase
                              return std::string(info.param.name);
                          });
 
+// ---------------------------------------------------------------- window and class
+
+TEST_F(LensWindowTest, IsABorderlessPopupThatIsNotTopmost)
+{
+    ASSERT_TRUE(StartKestrum(nullptr, &lens));
+    LONG style = GetWindowLongA(lens.window, GWL_STYLE);
+    // The platform adds WS_CLIPSIBLINGS to every top-level window.
+    EXPECT_EQ(static_cast<LONG>(WS_POPUP | WS_VISIBLE), style & ~WS_CLIPSIBLINGS) << std::hex << style;
+    LONG exStyle = GetWindowLongA(lens.window, GWL_EXSTYLE);
+    EXPECT_EQ(0, exStyle & WS_EX_TOPMOST);
+    EXPECT_EQ(0, exStyle) << std::hex << exStyle;
+    EXPECT_EQ(nullptr, GetParent(lens.window));
+    EXPECT_EQ(nullptr, GetWindow(lens.window, GW_OWNER));
+    char title[32] = "";
+    GetWindowTextA(lens.window, title, sizeof title);
+    EXPECT_STREQ("Kestrum", title);
+}
+
+TEST_F(LensWindowTest, ClassAsksForDoubleClicksAndNoExtraBytes)
+{
+    ASSERT_TRUE(StartKestrum(nullptr, &lens));
+    char className[32] = "";
+    GetClassNameA(lens.window, className, sizeof className);
+    EXPECT_STREQ("Brelix Window", className);
+    EXPECT_EQ(static_cast<DWORD>(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS),
+              GetClassLongA(lens.window, GCL_STYLE));
+    EXPECT_EQ(0u, GetClassLongA(lens.window, GCL_CBCLSEXTRA));
+    EXPECT_EQ(0u, GetClassLongA(lens.window, GCL_CBWNDEXTRA));
+}
+
 // ---------------------------------------------------------------- first frame
 
 TEST_F(LensWindowTest, FirstFrameMagnifiesTheBackdropUnderTheLens)
@@ -94,6 +124,85 @@ TEST_F(LensWindowTest, FirstFrameMagnifiesTheBackdropUnderTheLens)
         WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()), kBuiltInSettings);
     EXPECT_GT(frame.blocks, 300);
     EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
+}
+
+struct LensMove {
+    int left;
+    int top;
+};
+
+// Each frame after a move magnifies the backdrop from the snapshot taken at
+// start-up: also where the source square lies inside the lens's first place,
+// which the snapshot holds as the backdrop, the window not yet painted.
+TEST_F(LensWindowTest, FramesAfterMovesMagnifyTheStartUpSnapshot)
+{
+    ASSERT_TRUE(StartKestrum(SettingsText(kBareLens).c_str(), &lens));
+    ScreenPicture backdropPicture = BackdropPicture(BackdropOptions());
+    const LensMove moves[] = {{100, 120}, {462, 334}, {-40, 600}, {900, 650}, {432, 304}};
+    for (const LensMove& move : moves) {
+        MoveWindowTo(lens.window, move.left, move.top);
+        ASSERT_TRUE(WaitUntil([&] {
+            RECT rect = WindowRect(lens.window);
+            return rect.left == move.left && rect.top == move.top;
+        }));
+        FrameComparison frame = WaitForLensFrame(lens.window, backdropPicture, kBareLens);
+        // Off the screen nothing can be judged: at least most of the lens.
+        EXPECT_GT(frame.blocks, 200) << "at " << move.left << "," << move.top;
+        EXPECT_EQ(0, frame.badBlocks) << "at " << move.left << "," << move.top << ": "
+                                      << frame.firstBad;
+    }
+}
+
+// The snapshot is still: the backdrop changes after start-up, and neither
+// moves nor a plain repaint show it. Losing activation keeps the frame as
+// it is, and the next paint captures the screen anew: the lens's own first
+// frame and the change with it.
+TEST_F(LensWindowTest, SnapshotStaysUntilActivationIsLostAndTheNextPaint)
+{
+    const LensMove start = {432, 304};
+    const LensMove overPatch = {100, 100};        // source square (170, 170), 20 x 20
+    const RECT patch = {150, 150, 210, 210};      // its top-left stays uncovered at start
+    const RECT elsewhere = {960, 700, 1000, 740}; // takes activation; in no source square
+    ASSERT_TRUE(StartKestrum(SettingsText(kBareLens).c_str(), &lens));
+    ScreenPicture startUp = BackdropPicture(BackdropOptions());
+    ASSERT_EQ(0, WaitForLensFrame(lens.window, startUp, kBareLens).badBlocks);
+    ASSERT_TRUE(ShowBackdropPatch(backdrop, patch));
+
+    MoveWindowTo(lens.window, overPatch.left, overPatch.top);
+    FrameComparison moved = WaitForLensFrame(lens.window, startUp, kBareLens);
+    EXPECT_EQ(0, moved.badBlocks) << "after the move: " << moved.firstBad;
+    ASSERT_TRUE(RepaintAndWait(lens.window));
+    FrameComparison repainted = CompareLensFrame(CaptureScreenRect(WindowRect(lens.window)),
+                                                 startUp, kBareLens, WindowPosition(lens.window),
+                                                 lens.window);
+    EXPECT_EQ(0, repainted.badBlocks) << "after a repaint: " << repainted.firstBad;
+
+    MoveWindowTo(lens.window, start.left, start.top);
+    ASSERT_EQ(0, WaitForLensFrame(lens.window, startUp, kBareLens).badBlocks);
+    ScreenPicture lastFrame = CaptureScreenRect(WindowRect(lens.window));
+
+    HWND other = OpenTestWindow(elsewhere, RGB(10, 200, 30));
+    ASSERT_NE(nullptr, other);
+    ASSERT_TRUE(BringToForeground(other));
+    EXPECT_NE(lens.window, GetForegroundWindow());
+    ASSERT_TRUE(WaitForPaintedFrame(lens.window));
+    EXPECT_TRUE(CaptureScreenRect(WindowRect(lens.window)).colors == lastFrame.colors)
+        << "losing activation changed the frame";
+
+    // What the screen showed at the next paint: the backdrop with the patch,
+    // the lens's last frame and the window that took activation.
+    ScreenPicture recaptured = BackdropPicture(BackdropOptions());
+    PastePicture(&recaptured, CaptureScreenRect(patch));
+    PastePicture(&recaptured, lastFrame);
+    PastePicture(&recaptured, CaptureScreenRect(elsewhere));
+    ASSERT_TRUE(RepaintAndWait(lens.window));
+    FrameComparison anew = WaitForLensFrame(lens.window, recaptured, kBareLens);
+    EXPECT_EQ(0, anew.badBlocks) << "the paint after losing activation: " << anew.firstBad;
+
+    MoveWindowTo(lens.window, overPatch.left, overPatch.top);
+    FrameComparison patchShown = WaitForLensFrame(lens.window, recaptured, kBareLens);
+    EXPECT_EQ(0, patchShown.badBlocks) << "over the patch: " << patchShown.firstBad;
+    EXPECT_EQ(kDefaultPatchColor, ScreenColorAt(overPatch.left + 80, overPatch.top + 80));
 }
 
 // ---------------------------------------------------------------- ending
@@ -106,6 +215,51 @@ TEST_F(LensWindowTest, CloseRequestEndsTheProcessWithExitCodeZero)
     ASSERT_TRUE(WaitForExit(lens, &exitCode));
     EXPECT_EQ(0u, exitCode);
     EXPECT_FALSE(IsWindow(lens.window));
+}
+
+TEST_F(LensWindowTest, FirstRunWritesTheBuiltInSettingsAndExitLeavesThem)
+{
+    std::string directory;
+    ASSERT_TRUE(StartKestrum(nullptr, &lens, &directory));
+    std::string written;
+    ASSERT_TRUE(ReadWholeFile(directory + "Brelix.ini", &written));
+    EXPECT_EQ(SettingsText(kBuiltInSettings), written);
+    ASSERT_TRUE(PostMessageA(lens.window, WM_CLOSE, 0, 0));
+    DWORD exitCode = 1;
+    ASSERT_TRUE(WaitForExit(lens, &exitCode));
+    EXPECT_EQ(0u, exitCode);
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(directory + "Brelix.ini", &after));
+    EXPECT_EQ(written, after);
+}
+
+TEST_F(LensWindowTest, TwoStartsGiveTwoIndependentLenses)
+{
+    std::string directory = MakeRunDirectory();
+    ASSERT_TRUE(PrepareRunDirectory(directory, nullptr));
+    StartedProcess first = {};
+    StartedProcess second = {};
+    ASSERT_TRUE(StartKestrumIn(directory, &first));
+    ASSERT_TRUE(WaitForPaintedFrame(first.window));
+    ASSERT_TRUE(StartKestrumIn(directory, &second));
+    ASSERT_TRUE(WaitForPaintedFrame(second.window));
+    EXPECT_NE(first.processId, second.processId);
+    EXPECT_NE(first.window, second.window);
+    EXPECT_EQ(WindowPosition(first.window).x, WindowPosition(second.window).x);
+    EXPECT_EQ(WindowPosition(first.window).y, WindowPosition(second.window).y);
+
+    ASSERT_TRUE(PostMessageA(first.window, WM_CLOSE, 0, 0));
+    DWORD exitCode = 1;
+    ASSERT_TRUE(WaitForExit(first, &exitCode));
+    EXPECT_EQ(0u, exitCode);
+    EXPECT_TRUE(IsRunning(second));
+    EXPECT_TRUE(IsWindow(second.window));
+    DWORD_PTR answer = 0;
+    EXPECT_NE(0, SendMessageTimeoutA(second.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+
+    ASSERT_TRUE(PostMessageA(second.window, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(WaitForExit(second, &exitCode));
+    EXPECT_EQ(0u, exitCode);
 }
 
 }  // namespace
