@@ -1,0 +1,409 @@
+// Kestrum tests - the screen snapshot's lifecycle with real windows on the
+// real screen: capture at the first paint, reuse, release, recapture, no GDI
+// objects left behind, and the bitmap left by a failed capture.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "lens/frame.h"
+#include "lens/snapshot.h"
+#include "render_pictures.h"
+
+namespace {
+
+const int kScreenWidth = 1024;
+const int kScreenHeight = 768;
+const int kLensSize = 160;
+const int kLensZoom = 8;
+const DWORD kScreenTimeoutMs = 10000;
+// The pattern window covers the middle of the screen, not all of it: Wine
+// takes two seconds to destroy a window that fills the screen.
+const RECT kPatternArea = {256, 192, 768, 576};
+const char kPatternClass[] = "Kestrum Test Pattern";
+const char kLensClass[] = "Kestrum Test Lens";
+
+// The two screen contents a test switches between, and the one shown.
+DibSurface patterns[2];
+int shownPattern;
+
+LRESULT CALLBACK PatternWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND)
+        return 1;
+    if (message != WM_PAINT)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    BitBlt(dc, 0, 0, kPatternArea.right - kPatternArea.left,
+           kPatternArea.bottom - kPatternArea.top, patterns[shownPattern].dc, kPatternArea.left,
+           kPatternArea.top, SRCCOPY);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// The two messages of the lens window that belong to the snapshot.
+LRESULT CALLBACK LensTestWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: return PaintLens(hwnd);
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE)
+            ReleaseSnapshot();
+        return 0;
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+void RegisterTestClass(const char* name, WNDPROC procedure)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = name;
+    RegisterClassA(&windowClass);
+}
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// Polls `holds` until it is true or the time is up, pumping messages.
+template <typename Condition>
+bool WaitUntil(Condition holds)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        PumpMessages();
+        if (holds())
+            return true;
+        if (GetTickCount() - start > kScreenTimeoutMs)
+            return false;
+        Sleep(20);
+    }
+}
+
+// Copies the screen rectangle at (left, top), as large as `into`, into it.
+void ReadScreen(DibSurface& into, int left, int top)
+{
+    HDC screen = GetDC(nullptr);
+    BitBlt(into.dc, 0, 0, into.width, into.height, screen, left, top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    GdiFlush();
+}
+
+// How many more GDI objects the process could make now. Wine answers
+// GetGuiResources(GR_GDIOBJECTS) with 0, so the objects in use are counted
+// by filling the handle table with pens and freeing them again.
+int FreeGdiSlots()
+{
+    std::vector<HPEN> pens;
+    for (;;) {
+        HPEN pen = CreatePen(PS_SOLID, 1, 0);
+        if (pen == nullptr)
+            break;
+        pens.push_back(pen);
+    }
+    for (HPEN pen : pens)
+        DeleteObject(pen);
+    return static_cast<int>(pens.size());
+}
+
+// A window showing one of two patterns, and above it a lens
+// window whose visible part is only its top quarter, so the source square
+// under its centre shows the pattern, not the lens's own frame.
+struct SnapshotLifecycle : ::testing::Test {
+    HWND patternWindow = nullptr;
+    HWND lens = nullptr;
+    LensSettingsRecord savedSettings = {};
+
+    static void SetUpTestSuite()
+    {
+        for (int variant = 0; variant < 2; ++variant) {
+            patterns[variant] = MakeDibSurface(kScreenWidth, kScreenHeight);
+            FillWithPattern(patterns[variant], variant);
+        }
+        RegisterTestClass(kPatternClass, PatternWndProc);
+        RegisterTestClass(kLensClass, LensTestWndProc);
+    }
+
+    static void TearDownTestSuite()
+    {
+        for (DibSurface& pattern : patterns)
+            FreeDibSurface(pattern);
+    }
+
+    void SetUp() override
+    {
+        savedSettings = LensSettings;
+        LensSettings = {kLensSize, kLensZoom, 0, 1, 0, 0, 0};
+        ReleaseSnapshot();
+        shownPattern = 0;
+        patternWindow = CreateWindowExA(
+            WS_EX_NOACTIVATE, kPatternClass, "", WS_POPUP, kPatternArea.left, kPatternArea.top,
+            kPatternArea.right - kPatternArea.left, kPatternArea.bottom - kPatternArea.top,
+            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ShowWindow(patternWindow, SW_SHOWNOACTIVATE);
+        UpdateWindow(patternWindow);
+    }
+
+    void TearDown() override
+    {
+        if (lens != nullptr)
+            DestroyWindow(lens);
+        DestroyWindow(patternWindow);
+        PumpMessages();
+        ReleaseSnapshot();
+        LensSettings = savedSettings;
+    }
+
+    void ShowPattern(int variant)
+    {
+        shownPattern = variant;
+        InvalidateRect(patternWindow, nullptr, FALSE);
+        UpdateWindow(patternWindow);
+    }
+
+    // Whether the screen shows pattern `variant` over the lens's source
+    // square at `at`.
+    static bool ScreenShowsPattern(int variant, LensPoint at)
+    {
+        int n = kLensSize / kLensZoom;
+        int m = (kLensSize - n) / 2;
+        DibSurface seen = MakeDibSurface(n, n);
+        ReadScreen(seen, at.x + m, at.y + m);
+        bool same = true;
+        for (int y = 0; y < n && same; ++y)
+            for (int x = 0; x < n && same; ++x)
+                same = SurfaceColor(seen, x, y) == PatternColor(at.x + m + x, at.y + m + y, variant);
+        FreeDibSurface(seen);
+        return same;
+    }
+
+    // Whether the visible top quarter of the lens at `at` shows the
+    // magnified pattern `variant`: 8 x 8 blocks of the source square.
+    static bool LensShowsPattern(int variant, LensPoint at)
+    {
+        int n = kLensSize / kLensZoom;
+        int m = (kLensSize - n) / 2;
+        DibSurface seen = MakeDibSurface(kLensSize, kLensSize / 4);
+        ReadScreen(seen, at.x, at.y);
+        bool same = true;
+        for (int y = 0; y < seen.height && same; ++y)
+            for (int x = 0; x < seen.width && same; ++x)
+                same = SurfaceColor(seen, x, y) ==
+                       PatternColor(at.x + m + x / kLensZoom, at.y + m + y / kLensZoom, variant);
+        FreeDibSurface(seen);
+        return same;
+    }
+
+    // Creates and shows the lens window at `at`; showing it paints it. It
+    // is not activated: the tests send its activation messages themselves,
+    // and Wine takes two seconds to destroy an active window.
+    void ShowLens(LensPoint at)
+    {
+        lens = CreateWindowExA(WS_EX_TOPMOST, kLensClass, "", WS_POPUP, at.x, at.y, kLensSize,
+                               kLensSize, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetWindowRgn(lens, CreateRectRgn(0, 0, kLensSize, kLensSize / 4), FALSE);
+        ShowWindow(lens, SW_SHOWNOACTIVATE);
+        UpdateWindow(lens);
+    }
+
+    void RepaintLens()
+    {
+        InvalidateRect(lens, nullptr, FALSE);
+        UpdateWindow(lens);
+    }
+
+    void MoveLens(LensPoint to)
+    {
+        SetWindowPos(lens, nullptr, to.x, to.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+        UpdateWindow(lens);
+    }
+
+    void Deactivate() { SendMessageA(lens, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0); }
+};
+
+const LensPoint kLensAt = {432, 304};
+const LensPoint kMovedLensAt = {440, 304};
+
+TEST_F(SnapshotLifecycle, FirstPaintCapturesWhatTheScreenShows)
+{
+    ASSERT_TRUE(WaitUntil([] { return ScreenShowsPattern(0, kLensAt); }));
+    ASSERT_EQ(nullptr, ScreenSnapshot.dc);
+    ShowLens(kLensAt);
+    EXPECT_NE(nullptr, ScreenSnapshot.dc);
+    EXPECT_EQ(static_cast<DWORD>(OBJ_BITMAP), GetObjectType(ScreenSnapshot.bitmap));
+    EXPECT_EQ(PatternColor(432 + 80, 304 + 80, 0), pickedColor) << ColorName(pickedColor);
+    EXPECT_TRUE(WaitUntil([] { return LensShowsPattern(0, kLensAt); }));
+}
+
+TEST_F(SnapshotLifecycle, LaterPaintsReuseTheSnapshotAndMissScreenChanges)
+{
+    ASSERT_TRUE(WaitUntil([] { return ScreenShowsPattern(0, kLensAt); }));
+    ShowLens(kLensAt);
+    HDC capturedDc = ScreenSnapshot.dc;
+    HBITMAP capturedBitmap = ScreenSnapshot.bitmap;
+    ASSERT_NE(nullptr, capturedDc);
+
+    ShowPattern(1);
+    ASSERT_TRUE(WaitUntil([] { return ScreenShowsPattern(1, kMovedLensAt); }));
+    MoveLens(kMovedLensAt);
+    RepaintLens();
+
+    EXPECT_EQ(capturedDc, ScreenSnapshot.dc);
+    EXPECT_EQ(capturedBitmap, ScreenSnapshot.bitmap);
+    EXPECT_EQ(PatternColor(440 + 80, 304 + 80, 0), pickedColor) << ColorName(pickedColor);
+    EXPECT_TRUE(WaitUntil([] { return LensShowsPattern(0, kMovedLensAt); }));
+}
+
+TEST_F(SnapshotLifecycle, DeactivationReleasesAndTheNextPaintCapturesAnew)
+{
+    ASSERT_TRUE(WaitUntil([] { return ScreenShowsPattern(0, kLensAt); }));
+    ShowLens(kLensAt);
+    HDC capturedDc = ScreenSnapshot.dc;
+    HBITMAP capturedBitmap = ScreenSnapshot.bitmap;
+    ASSERT_NE(nullptr, capturedDc);
+
+    Deactivate();
+    EXPECT_EQ(nullptr, ScreenSnapshot.dc);
+    EXPECT_EQ(nullptr, ScreenSnapshot.bitmap);
+    EXPECT_EQ(0u, GetObjectType(capturedDc));
+    EXPECT_EQ(0u, GetObjectType(capturedBitmap));
+    // Nothing held: the second release finds nothing to do.
+    Deactivate();
+    EXPECT_EQ(nullptr, ScreenSnapshot.dc);
+    EXPECT_EQ(nullptr, ScreenSnapshot.bitmap);
+
+    ShowPattern(1);
+    ASSERT_TRUE(WaitUntil([] { return ScreenShowsPattern(1, kLensAt); }));
+    RepaintLens();
+    EXPECT_NE(nullptr, ScreenSnapshot.dc);
+    EXPECT_EQ(PatternColor(432 + 80, 304 + 80, 1), pickedColor) << ColorName(pickedColor);
+    EXPECT_TRUE(WaitUntil([] { return LensShowsPattern(1, kLensAt); }));
+}
+
+TEST_F(SnapshotLifecycle, ActivationNeitherReleasesNorCaptures)
+{
+    ASSERT_TRUE(WaitUntil([] { return ScreenShowsPattern(0, kLensAt); }));
+    ShowLens(kLensAt);
+    HDC capturedDc = ScreenSnapshot.dc;
+    ASSERT_NE(nullptr, capturedDc);
+    SendMessageA(lens, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    SendMessageA(lens, WM_ACTIVATE, MAKEWPARAM(WA_CLICKACTIVE, 1), 0);
+    EXPECT_EQ(capturedDc, ScreenSnapshot.dc);
+}
+
+TEST_F(SnapshotLifecycle, PaintsLeaveNoGdiObjectsBehind)
+{
+    ASSERT_TRUE(WaitUntil([] { return ScreenShowsPattern(0, kLensAt); }));
+    ShowLens(kLensAt);
+    RepaintLens();
+    int freeAfterCapture = FreeGdiSlots();
+    for (int paint = 0; paint < 5; ++paint)
+        RepaintLens();
+    EXPECT_EQ(freeAfterCapture, FreeGdiSlots()) << "paints that reuse the snapshot";
+
+    // Off the screen's edge the frame goes through a tile of its own.
+    MoveLens({-100, -100});
+    RepaintLens();
+    EXPECT_EQ(freeAfterCapture, FreeGdiSlots()) << "paints over the screen's edge";
+
+    // The snapshot is a memory context and a bitmap.
+    Deactivate();
+    EXPECT_EQ(freeAfterCapture + 2, FreeGdiSlots()) << "release";
+    RepaintLens();
+    EXPECT_EQ(freeAfterCapture, FreeGdiSlots()) << "paint that captures";
+}
+
+// ---------------------------------------------------------------------------
+// A capture whose memory context cannot be made, for real: the GDI handle
+// table is filled so that CreateCompatibleDC fails. Freeing the bitmap that
+// an earlier failure left is what frees a slot for the new bitmap, so the
+// first failure needs such a bitmap to start from; the test plants one.
+
+struct FailedCapture : ::testing::Test {
+    std::vector<HPEN> filler;
+    HBITMAP planted = nullptr;
+
+    void SetUp() override
+    {
+        ReleaseSnapshot();
+        HDC screen = GetDC(nullptr);  // also puts the screen's context in Wine's cache
+        planted = CreateCompatibleBitmap(screen, 8, 8);
+        ReleaseDC(nullptr, screen);
+        ScreenSnapshot.bitmap = planted;
+    }
+
+    void TearDown() override
+    {
+        EmptyTable();
+        ReleaseSnapshot();
+        if (GetObjectType(planted) != 0)
+            DeleteObject(planted);
+    }
+
+    void FillTable()
+    {
+        for (;;) {
+            HPEN pen = CreatePen(PS_SOLID, 1, 0);
+            if (pen == nullptr)
+                break;
+            filler.push_back(pen);
+        }
+    }
+
+    void EmptyTable()
+    {
+        for (HPEN pen : filler)
+            DeleteObject(pen);
+        filler.clear();
+    }
+};
+
+TEST_F(FailedCapture, LeftBitmapIsFreedByTheNextCapture)
+{
+    FillTable();
+    CaptureScreen();
+    HDC firstDc = ScreenSnapshot.dc;
+    HBITMAP firstBitmap = ScreenSnapshot.bitmap;
+    CaptureScreen();
+    HDC secondDc = ScreenSnapshot.dc;
+    HBITMAP secondBitmap = ScreenSnapshot.bitmap;
+    EmptyTable();
+
+    ASSERT_EQ(nullptr, firstDc) << "the memory context was made: the table was not full";
+    ASSERT_NE(nullptr, firstBitmap) << "no slot was freed for the bitmap";
+    EXPECT_EQ(0u, GetObjectType(planted));
+    // Repeated failures: each frees the bitmap of the one before.
+    EXPECT_EQ(nullptr, secondDc);
+    ASSERT_NE(nullptr, secondBitmap);
+    EXPECT_EQ(0u, GetObjectType(firstBitmap));
+
+    CaptureScreen();
+    EXPECT_NE(nullptr, ScreenSnapshot.dc);
+    EXPECT_EQ(0u, GetObjectType(secondBitmap));
+    EXPECT_EQ(static_cast<DWORD>(OBJ_BITMAP), GetObjectType(ScreenSnapshot.bitmap));
+}
+
+TEST_F(FailedCapture, ReleaseFreesTheLeftBitmap)
+{
+    FillTable();
+    CaptureScreen();
+    EmptyTable();
+    HBITMAP left = ScreenSnapshot.bitmap;
+    ASSERT_EQ(nullptr, ScreenSnapshot.dc);
+    ASSERT_NE(nullptr, left);
+
+    ReleaseSnapshot();
+    EXPECT_EQ(nullptr, ScreenSnapshot.bitmap);
+    EXPECT_EQ(0u, GetObjectType(left));
+}
+
+}  // namespace
