@@ -241,6 +241,7 @@ void RegisterTestWindowClassOnce()
     registered = true;
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = TestWindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);

@@ -125,7 +125,8 @@ bool RepaintAndWait(HWND hwnd);
 bool BringToForeground(HWND hwnd);
 
 // A small window of the test process at `rect`, filled with `color`; it can
-// take activation away from the lens. Destroyed by EndStartedProcesses.
+// take activation away from the lens. Its class asks for double clicks.
+// Destroyed by EndStartedProcesses.
 HWND OpenTestWindow(const RECT& rect, COLORREF color);
 
 // ---------------------------------------------------------------- screen pixels

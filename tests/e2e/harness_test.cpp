@@ -1,0 +1,139 @@
+// Kestrum end-to-end tests - what the harness relies on from the platform:
+// pointer moves land on the pixel asked for, keys and clicks reach the
+// foreground window with their modifiers, the clipboard carries text.
+#include <gtest/gtest.h>
+
+#include <windowsx.h>
+
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+struct SeenMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool ctrl;
+    bool shift;
+};
+
+std::vector<SeenMessage> seen;  // input messages the recording window got
+WNDPROC plainProc;              // the test window's own procedure
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST && message != WM_CHAR &&
+                  message != WM_SYSCHAR) ||
+                 (message >= WM_LBUTTONDOWN && message <= WM_RBUTTONDBLCLK);
+    if (input)
+        seen.push_back({message, wParam, lParam, GetKeyState(VK_CONTROL) < 0,
+                        GetKeyState(VK_SHIFT) < 0});
+    return CallWindowProcA(plainProc, hwnd, message, wParam, lParam);
+}
+
+class HarnessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        seen.clear();
+        window = OpenTestWindow(kPlace, RGB(40, 40, 200));
+        ASSERT_NE(nullptr, window);
+        plainProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc)));
+        ASSERT_TRUE(BringToForeground(window));
+    }
+    void TearDown() override { EndStartedProcesses(); }
+
+    // Waits until `count` input messages have arrived.
+    bool WaitForMessages(size_t count)
+    {
+        return WaitUntil([&] { return seen.size() >= count; }, 5000);
+    }
+
+    static constexpr RECT kPlace = {300, 200, 500, 400};
+    HWND window = nullptr;
+};
+
+TEST_F(HarnessTest, PointerLandsOnThePixelAskedFor)
+{
+    const POINT targets[] = {{0, 0}, {1, 1}, {511, 383}, {1022, 766}, {1023, 767}};
+    for (const POINT& target : targets) {
+        EXPECT_TRUE(MovePointerTo(target.x, target.y)) << target.x << "," << target.y;
+        POINT at = {};
+        GetCursorPos(&at);
+        EXPECT_EQ(target.x, at.x);
+        EXPECT_EQ(target.y, at.y);
+    }
+}
+
+TEST_F(HarnessTest, KeysArriveWithTheirModifiers)
+{
+    TapKey('Z', CtrlModifier);
+    TapKey('Z', ShiftModifier);
+    TapKey('Z', AltModifier);
+    // Each tap brings its modifier's press and release besides the key's.
+    ASSERT_TRUE(WaitForMessages(12));
+    std::vector<SeenMessage> keys;
+    for (const SeenMessage& message : seen)
+        if (message.wParam == 'Z' && (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN))
+            keys.push_back(message);
+    ASSERT_EQ(3u, keys.size());
+    EXPECT_EQ(static_cast<UINT>(WM_KEYDOWN), keys[0].message);
+    EXPECT_TRUE(keys[0].ctrl);
+    EXPECT_FALSE(keys[0].shift);
+    EXPECT_EQ(static_cast<UINT>(WM_KEYDOWN), keys[1].message);
+    EXPECT_FALSE(keys[1].ctrl);
+    EXPECT_TRUE(keys[1].shift);
+    EXPECT_EQ(static_cast<UINT>(WM_SYSKEYDOWN), keys[2].message);
+}
+
+TEST_F(HarnessTest, HeldKeyRepeats)
+{
+    HoldKey(VK_LEFT, 3);
+    ASSERT_TRUE(WaitForMessages(4));
+    ASSERT_EQ(4u, seen.size());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(static_cast<UINT>(WM_KEYDOWN), seen[i].message);
+        EXPECT_EQ(static_cast<WPARAM>(VK_LEFT), seen[i].wParam);
+        // Bit 30: the key was already down, as with a repeat.
+        EXPECT_EQ(i > 0, (seen[i].lParam & (1 << 30)) != 0) << i;
+    }
+    EXPECT_EQ(static_cast<UINT>(WM_KEYUP), seen[3].message);
+}
+
+TEST_F(HarnessTest, ClicksAndDoubleClicksArriveAtThePointer)
+{
+    ASSERT_TRUE(ClickAt(kPlace.left + 10, kPlace.top + 20, RightButton));
+    ASSERT_TRUE(WaitForMessages(2));
+    ASSERT_TRUE(DoubleClickAt(kPlace.left + 30, kPlace.top + 40));
+    ASSERT_TRUE(WaitForMessages(6));
+    const UINT expected[] = {WM_RBUTTONDOWN, WM_RBUTTONUP,     WM_LBUTTONDOWN,
+                             WM_LBUTTONUP,   WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+    ASSERT_EQ(6u, seen.size());
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(expected[i], seen[i].message) << i;
+    EXPECT_EQ(10, GET_X_LPARAM(seen[0].lParam));
+    EXPECT_EQ(20, GET_Y_LPARAM(seen[0].lParam));
+    EXPECT_EQ(30, GET_X_LPARAM(seen[4].lParam));
+    EXPECT_EQ(40, GET_Y_LPARAM(seen[4].lParam));
+}
+
+TEST_F(HarnessTest, ClipboardCarriesTextAndReportsItsBlock)
+{
+    DWORD before = ClipboardSequence();
+    ASSERT_TRUE(PutClipboardText("0,128,255"));
+    EXPECT_NE(before, ClipboardSequence());
+    ClipboardText clipboard;
+    ASSERT_TRUE(ReadClipboardText(&clipboard));
+    EXPECT_EQ("0,128,255", clipboard.text);
+    EXPECT_GE(clipboard.size, 10u);
+    ASSERT_TRUE(HoldClipboard());
+    EXPECT_FALSE(PutClipboardText("held"));
+    ASSERT_TRUE(ReadClipboardText(&clipboard));
+    EXPECT_EQ("0,128,255", clipboard.text);
+    ReleaseClipboard();
+}
+
+}  // namespace
