@@ -531,6 +531,8 @@ struct OffCase {
 };
 
 const OffCase kOffCases[] = {
+    // Source columns -6 .. 13.
+    {"OverhangsLeft", 160, 8, {-76, 300}, WholeSource, false},
     // Source columns and rows -6 .. 13.
     {"OverhangsLeftAndTop", 160, 8, {-76, -76}, WholeSource, false},
     // Columns -15 .. 4: the sample point, column -5, is off.

@@ -1,0 +1,190 @@
+// Kestrum benchmark - what one lens frame and one screen capture cost, each
+// against a plain copy of the same pixels, and the memory they hold.
+// Prints a table, then one `bench <case> ...` line per figure for scripts.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <vector>
+
+#include "lens/frame.h"
+#include "lens/geometry.h"
+#include "lens/snapshot.h"
+
+namespace {
+
+const int kWarmUpRuns = 5;
+const int kComposeRuns = 200;
+const int kPlainCopyRuns = 1000;
+const int kCaptureRuns = 40;
+
+// A memory context with a bitmap in the screen's pixel format.
+struct Surface {
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ priorBitmap;
+};
+
+Surface MakeSurface(int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    Surface surface = {CreateCompatibleDC(screen), CreateCompatibleBitmap(screen, width, height),
+                       nullptr};
+    surface.priorBitmap = SelectObject(surface.dc, surface.bitmap);
+    ReleaseDC(nullptr, screen);
+    return surface;
+}
+
+void FreeSurface(Surface& surface)
+{
+    SelectObject(surface.dc, surface.priorBitmap);
+    DeleteObject(surface.bitmap);
+    DeleteDC(surface.dc);
+}
+
+long BitmapBytes(HBITMAP bitmap)
+{
+    BITMAP info = {};
+    GetObjectA(bitmap, sizeof info, &info);
+    return static_cast<long>(info.bmWidthBytes) * info.bmHeight;
+}
+
+long ScreenBitmapBytes(int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    long bytes = BitmapBytes(bitmap);
+    DeleteObject(bitmap);
+    ReleaseDC(nullptr, screen);
+    return bytes;
+}
+
+// Median time of `runs` calls of `step`, in microseconds, after a few
+// untimed calls.
+template <typename Step>
+double MedianMicroseconds(int runs, Step step)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    for (int run = 0; run < kWarmUpRuns; ++run)
+        step();
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        step();
+        QueryPerformanceCounter(&end);
+        times.push_back((end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct Row {
+    char name[32];
+    int runs;
+    double median;
+    double plain;
+};
+
+// A hidden window gives the lens position to the paint's body, as the lens
+// window does; the frame is presented onto a memory target.
+Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
+{
+    Row row = {};
+    std::snprintf(row.name, sizeof row.name, "compose-%d-%d%s", S, Z, suffix);
+    row.runs = kComposeRuns;
+    LensSettings.size = S;
+    LensSettings.zoom = Z;
+    HWND window = CreateWindowExA(0, "Kestrum Bench", "", WS_POPUP, lens.x, lens.y, S, S,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    Surface target = MakeSurface(S, S);
+    Surface other = MakeSurface(S, S);
+    row.median = MedianMicroseconds(row.runs, [&] { PresentLensFrame(window, target.dc); });
+    row.plain = MedianMicroseconds(
+        kPlainCopyRuns, [&] { BitBlt(target.dc, 0, 0, S, S, other.dc, 0, 0, SRCCOPY); });
+    FreeSurface(other);
+    FreeSurface(target);
+    DestroyWindow(window);
+    return row;
+}
+
+Row CaptureRow(int W, int H)
+{
+    Row row = {"capture", kCaptureRuns, 0, 0};
+    ReleaseSnapshot();
+    row.median = MedianMicroseconds(row.runs, [] {
+        CaptureScreen();
+        ReleaseSnapshot();
+    });
+    Surface copy = MakeSurface(W, H);
+    HDC screen = GetDC(nullptr);
+    row.plain = MedianMicroseconds(
+        row.runs, [&] { BitBlt(copy.dc, 0, 0, W, H, screen, 0, 0, SRCCOPY); });
+    ReleaseDC(nullptr, screen);
+    FreeSurface(copy);
+    return row;
+}
+
+void RegisterBenchClass()
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "Kestrum Bench";
+    RegisterClassA(&windowClass);
+}
+
+}  // namespace
+
+int main()
+{
+    int W = GetSystemMetrics(SM_CXSCREEN);
+    int H = GetSystemMetrics(SM_CYSCREEN);
+    RegisterBenchClass();
+    LensSettings = kBuiltInSettings;
+    // Every paint but the first reuses the snapshot; so do the frames here.
+    CaptureScreen();
+    long snapshotBytes = BitmapBytes(ScreenSnapshot.bitmap);
+
+    std::vector<Row> rows;
+    const int sizes[][2] = {{160, 8}, {101, 5}, {600, 2}, {600, 60}};
+    for (const auto& size : sizes)
+        rows.push_back(ComposeRow("", size[0], size[1], StartPosition(size[0], W, H)));
+    // Over the top-left corner: the square goes through the off-screen tile.
+    rows.push_back(ComposeRow("-corner", 160, 8, {-76, -76}));
+    ReleaseSnapshot();
+    rows.push_back(CaptureRow(W, H));
+
+    struct Memory {
+        char name[32];
+        long bytes;
+    };
+    std::vector<Memory> memory = {{"snapshot", snapshotBytes}};
+    for (int S : {160, 101, 600}) {
+        Memory frame = {};
+        std::snprintf(frame.name, sizeof frame.name, "frame-%d", S);
+        frame.bytes = ScreenBitmapBytes(S, S);
+        memory.push_back(frame);
+    }
+
+    std::printf("Kestrum benchmark, screen %d x %d; medians in microseconds.\n", W, H);
+    std::printf("Compose rows: the paint's whole body, frame defaults (grid, crosshair,\n"
+                "colour text); plain: one S x S BitBlt between memory contexts.\n"
+                "Capture: CaptureScreen + ReleaseSnapshot; plain: one W x H BitBlt from\n"
+                "the screen into an existing bitmap.\n\n");
+    std::printf("%-22s %6s %12s %12s %8s\n", "case", "runs", "median us", "plain us", "ratio");
+    for (const Row& row : rows)
+        std::printf("%-22s %6d %12.1f %12.1f %8.1f\n", row.name, row.runs, row.median, row.plain,
+                    row.median / row.plain);
+    std::printf("\n%-22s %12s\n", "memory", "bytes");
+    for (const Memory& item : memory)
+        std::printf("%-22s %12ld\n", item.name, item.bytes);
+    std::printf("\n");
+    for (const Row& row : rows)
+        std::printf("bench %s ratio %.1f\n", row.name, row.median / row.plain);
+    for (const Memory& item : memory)
+        std::printf("bench %s bytes %ld\n", item.name, item.bytes);
+    return 0;
+}
