@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lens/frame.h"
+#include "lens/snapshot.h"
 #include "render_pictures.h"
 
 namespace {
@@ -515,6 +516,35 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RoundEdge,
                              return std::to_string(info.param.S) + "_" +
                                     std::to_string(info.param.Z);
                          });
+
+// ---------------------------------------------------------------------------
+// The snapshot as a frame source: the copy's size, or none when it has no
+// copy, so that such a snapshot shows the off-screen grey.
+
+TEST_F(ComposeTest, SnapshotSourceGivesTheSizeOfTheCopyOrNone)
+{
+    ScreenSnapshotRecord saved = ScreenSnapshot;
+    HBITMAP copy = CreateCompatibleBitmap(snapshot.dc, 300, 200);
+    HDC context = CreateCompatibleDC(nullptr);
+
+    ScreenSnapshot = {nullptr, nullptr, nullptr};
+    FrameSource none = SnapshotSource();
+    ScreenSnapshot = {context, nullptr, nullptr};
+    FrameSource withoutCopy = SnapshotSource();
+    ScreenSnapshot = {context, copy, nullptr};
+    FrameSource whole = SnapshotSource();
+    ScreenSnapshot = saved;
+    DeleteDC(context);
+    DeleteObject(copy);
+
+    EXPECT_EQ(nullptr, none.dc);
+    EXPECT_EQ(context, withoutCopy.dc);
+    EXPECT_EQ(0, withoutCopy.width);
+    EXPECT_EQ(0, withoutCopy.height);
+    EXPECT_EQ(context, whole.dc);
+    EXPECT_EQ(300, whole.width);
+    EXPECT_EQ(200, whole.height);
+}
 
 // ---------------------------------------------------------------------------
 // Frame pixels with no snapshot pixel behind them.
