@@ -98,21 +98,6 @@ BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
-HWND FindProcessWindow(DWORD processId, const char* className, const char* title)
-{
-    WindowSearch search = {processId, className, title, nullptr};
-    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-bool WaitForProcessWindow(StartedProcess* started, const char* className, const char* title)
-{
-    return WaitUntil([&] {
-        started->window = FindProcessWindow(started->processId, className, title);
-        return started->window != nullptr || !IsRunning(*started);
-    }) && started->window != nullptr;
-}
-
 bool SamePicture(const ScreenPicture& a, const ScreenPicture& b)
 {
     return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
@@ -421,7 +406,7 @@ bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop)
     if (options.scene)
         commandLine += " --scene";
     if (!StartProgram(commandLine, nullptr, backdrop) ||
-        !WaitForProcessWindow(backdrop, kBackdropClass, nullptr))
+        (backdrop->window = WaitForWindowOf(*backdrop, kBackdropClass, nullptr)) == nullptr)
         return false;
     if (options.scene)
         return WaitUntil([&] {
@@ -488,7 +473,7 @@ bool StartKestrumIn(const std::string& directory, StartedProcess* lens)
 {
     std::string commandLine = "\"" + directory + "Kestrum.exe\"";
     return StartProgram(commandLine, directory.c_str(), lens) &&
-           WaitForProcessWindow(lens, kLensClass, kLensTitle);
+           (lens->window = WaitForWindowOf(*lens, kLensClass, kLensTitle)) != nullptr;
 }
 
 bool StartKestrum(const char* iniText, StartedProcess* lens, std::string* directory)
@@ -505,6 +490,24 @@ bool WaitForPaintedFrame(HWND lens)
     return WaitUntil([&] {
         return IsWindowVisible(lens) && AnswersMessages(lens) && !PaintPending(lens);
     }) && WaitForStillPicture(lens, kWaitTimeoutMs);
+}
+
+HWND FindWindowOf(const StartedProcess& process, const char* className, const char* title)
+{
+    WindowSearch search = {process.processId, className, title, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForWindowOf(const StartedProcess& process, const char* className, const char* title,
+                     DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    WaitUntil([&] {
+        found = FindWindowOf(process, className, title);
+        return found != nullptr || !IsRunning(process);
+    }, timeoutMs);
+    return found;
 }
 
 bool WaitForExit(const StartedProcess& process, DWORD* exitCode, DWORD timeoutMs)

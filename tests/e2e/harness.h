@@ -2,6 +2,17 @@
 // Kestrum.exe, reads the screen and the lens window, sends real input and
 // reads the clipboard. Every process it starts is ended by
 // EndStartedProcesses, which a test's teardown calls.
+//
+// A typical test (register it with kestrum_add_gtest ... SERIAL, link
+// kestrum_e2e):
+//   SetUp:    StartBackdrop(BackdropOptions(), &backdrop);
+//   test:     StartKestrum(SettingsText(settings).c_str(), &lens);
+//             BringToForeground(lens.window); TapKey('Z', CtrlModifier);
+//             settings.zoom = 9;
+//             WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()),
+//                              settings).badBlocks == 0
+//   TearDown: EndStartedProcesses();
+// Should the test process die, the processes it started die with it.
 #pragma once
 
 #include <windows.h>
@@ -75,6 +86,15 @@ bool StartKestrum(const char* iniText, StartedProcess* lens, std::string* direct
 // messages, nothing of it waits to be painted, and its pixels on the screen
 // hold still.
 bool WaitForPaintedFrame(HWND lens);
+
+// A visible or hidden top-level window of the process with that class and,
+// unless `title` is null, that title: the lens, a popup menu ("#32768"), a
+// dialog ("#32770"). Null when there is none (yet).
+HWND FindWindowOf(const StartedProcess& process, const char* className, const char* title);
+
+// Polls FindWindowOf until it finds one, the process ends or time is up.
+HWND WaitForWindowOf(const StartedProcess& process, const char* className, const char* title,
+                     DWORD timeoutMs = kWaitTimeoutMs);
 
 // Waits for the process to end; true with its exit code when it did.
 bool WaitForExit(const StartedProcess& process, DWORD* exitCode,

@@ -1,0 +1,27 @@
+#!/bin/bash
+# make run: with a display, Kestrum.exe under Wine on it; without one, the
+# headless demo on a private display, screenshots under BUILD_DIR/demo/.
+#   tools/run.sh BUILD_DIR
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+build_dir=$(cd "$1" && pwd)
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No display: running the headless demo."
+    exec "$here/with-wine-display.sh" "$build_dir" "$here/demo.sh" "$build_dir"
+fi
+
+# The settings file is made beside the executable, so run a copy of it in a
+# directory of its own; the Wine prefix stays inside the build tree too.
+run_dir="$build_dir/run"
+mkdir -p "$run_dir"
+cp "$build_dir/shell/Kestrum.exe" "$run_dir/Kestrum.exe"
+export WINEPREFIX="$build_dir/wineprefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+echo "Kestrum runs on display $DISPLAY; its settings file is $run_dir/Brelix.ini"
+echo "Right-click the lens and choose Exit to end it."
+cd "$run_dir"
+exec wine "$run_dir/Kestrum.exe"
