@@ -289,10 +289,11 @@ bool OverlayColor(const LensSettingsRecord& settings, const FrameOverlays& overl
     return false;
 }
 
-// Pixels within a pixel and a half of the round edge's ellipse.
+// Pixels within a pixel and a half of the round edge's ellipse, which its
+// box (0, 0, S - 1, S - 1) bounds with the right and bottom left out.
 bool NearRoundEdge(int32_t S, int x, int y)
 {
-    double radius = (S - 1) / 2.0;
+    double radius = (S - 2) / 2.0;
     double distance = std::hypot(x - radius, y - radius);
     return std::fabs(distance - radius) <= 1.5;
 }

@@ -117,14 +117,60 @@ TEST_F(LensWindowTest, ClassAsksForDoubleClicksAndNoExtraBytes)
 
 // ---------------------------------------------------------------- first frame
 
-TEST_F(LensWindowTest, FirstFrameMagnifiesTheBackdropUnderTheLens)
+struct FirstFrameCase {
+    const char* name;
+    LensSettingsRecord settings;
+    // A frame pixel off every overlay and the screen pixel it magnifies,
+    // worked out by hand; x -1: none.
+    POINT framePixel;
+    POINT screenPixel;
+};
+
+void PrintTo(const FirstFrameCase& frame, std::ostream* out)
 {
-    ASSERT_TRUE(StartKestrum(nullptr, &lens));
-    FrameComparison frame =
-        WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()), kBuiltInSettings);
-    EXPECT_GT(frame.blocks, 300);
-    EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
+    *out << frame.name;
 }
+
+class FirstFrameTest : public LensWindowTest,
+                       public ::testing::WithParamInterface<FirstFrameCase> {};
+
+// The first paint captures the screen before the lens has painted, so the
+// first frame magnifies the backdrop under the lens's centre.
+TEST_P(FirstFrameTest, MagnifiesTheBackdropUnderTheLens)
+{
+    const LensSettingsRecord& settings = GetParam().settings;
+    ASSERT_TRUE(StartKestrum(SettingsText(settings).c_str(), &lens));
+    FrameComparison frame =
+        WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()), settings);
+    int32_t n = settings.size / settings.zoom;
+    // All blocks but those the round region cuts off wholly.
+    EXPECT_GT(frame.blocks, n * n * 3 / 4);
+    EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
+    const FirstFrameCase& pinned = GetParam();
+    if (pinned.framePixel.x >= 0) {
+        RECT rect = WindowRect(lens.window);
+        EXPECT_EQ(BackdropColor(pinned.screenPixel.x, pinned.screenPixel.y),
+                  ScreenColorAt(rect.left + pinned.framePixel.x, rect.top + pinned.framePixel.y));
+    }
+}
+
+const FirstFrameCase kFirstFrameCases[] = {
+    // Source square (502, 374): block (10, 10) is frame 80..87, grid on 80, crosshair on 84.
+    {"BuiltIn", kBuiltInSettings, {81, 81}, {512, 384}},
+    // 20 pixels from (502, 374) stretched to 101: frame 48 lies within pixel 9.
+    {"Size101Zoom5", {101, 5, 0, 1, 1, 1, 1}, {48, 48}, {511, 383}},
+    // Blocks of 7 and 8, the grid off the block borders.
+    {"Zoom7", {160, 7, 0, 1, 1, 1, 1}, {-1, -1}, {}},
+    // One to one, no grid: frame (100, 100) is screen (532, 404).
+    {"Zoom1", {160, 1, 0, 1, 1, 1, 1}, {100, 100}, {532, 404}},
+    {"SquareWithEdge", {160, 8, 1, 0, 1, 1, 0}, {-1, -1}, {}},
+    {"RoundEdgeBare", {120, 4, 1, 1, 0, 0, 0}, {-1, -1}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, FirstFrameTest, ::testing::ValuesIn(kFirstFrameCases),
+                         [](const ::testing::TestParamInfo<FirstFrameCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct LensMove {
     int left;
