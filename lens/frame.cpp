@@ -1,111 +1,67 @@
 // Kestrum - painting the lens frame.
+// The frame is a 32-bit DIB section: the magnification, the grid, the
+// crosshair and a square edge are written straight into its bits in one
+// pass; GDI draws only the colour text and gives the round edge its pixels.
 #include "lens/frame.h"
 
 #include "lens/color_text.h"
+#include "lens/dib_section.h"
 #include "lens/snapshot.h"
 
 COLORREF pickedColor;
 
 namespace {
 
-const COLORREF kGridColor = RGB(192, 192, 192);
-const COLORREF kRedColor = RGB(255, 0, 0);
+const COLORREF kTextColor = RGB(255, 0, 0);
 
-void DrawSegment(HDC dc, const LensSegment& segment)
+// A 1-bit S x S DIB section: colour 0 white, colour 1 black, so the pixels
+// that the black default pen draws read as set bits.
+HBITMAP CreateEdgeMaskBitmap(HDC dc, int S, void** bits)
 {
-    MoveToEx(dc, segment.from.x, segment.from.y, nullptr);
-    LineTo(dc, segment.to.x, segment.to.y);
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[2];
+    } info = {};
+    info.header.biSize = sizeof info.header;
+    info.header.biWidth = S;
+    info.header.biHeight = -S;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 1;
+    info.header.biCompression = BI_RGB;
+    info.header.biClrUsed = 2;
+    info.colors[0] = {255, 255, 255, 0};
+    return CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits,
+                            nullptr, 0);
 }
 
-bool SquareInsideSource(const SourceSquare& square, const FrameSource& source)
+// The round edge is whatever the platform's Arc draws: drawn once into a
+// mask, so that the grid and crosshair can still be laid over it.
+COLORREF ComposeWithRoundEdge(HDC frame, uint32_t* frameBits, const PixelPicture& source,
+                              LensPoint lens, const LensSettingsRecord& settings)
 {
-    return source.dc != nullptr && square.left >= 0 && square.top >= 0 &&
-           square.left + square.side <= source.width && square.top + square.side <= source.height;
-}
-
-int Larger(int a, int b)
-{
-    return a > b ? a : b;
-}
-
-int Smaller(int a, int b)
-{
-    return a < b ? a : b;
-}
-
-// Copies the source square into a side x side tile whose pixels beyond the
-// source show kOffScreenColor, then stretches the tile. The tile keeps the
-// stretch's mapping identical to a stretch straight from the source.
-void StretchClippedSquare(HDC frame, int S, const FrameSource& source, const SourceSquare& square)
-{
-    HDC tile = CreateCompatibleDC(frame);
-    HBITMAP tileBitmap = CreateCompatibleBitmap(frame, square.side, square.side);
-    HGDIOBJ priorTileBitmap = SelectObject(tile, tileBitmap);
-    HBRUSH offScreen = CreateSolidBrush(kOffScreenColor);
-    RECT whole = {0, 0, square.side, square.side};
-    FillRect(tile, &whole, offScreen);
-    DeleteObject(offScreen);
-    if (source.dc != nullptr) {
-        int left = Larger(square.left, 0);
-        int top = Larger(square.top, 0);
-        int right = Smaller(square.left + square.side, source.width);
-        int bottom = Smaller(square.top + square.side, source.height);
-        if (left < right && top < bottom)
-            BitBlt(tile, left - square.left, top - square.top, right - left, bottom - top,
-                   source.dc, left, top, SRCCOPY);
-    }
-    StretchBlt(frame, 0, 0, S, S, tile, 0, 0, square.side, square.side, SRCCOPY);
-    SelectObject(tile, priorTileBitmap);
-    DeleteObject(tileBitmap);
-    DeleteDC(tile);
-}
-
-void MagnifySource(HDC frame, int S, int Z, const FrameSource& source, LensPoint lens)
-{
-    SourceSquare square = SourceSquareFor(S, Z, lens);
-    if (SquareInsideSource(square, source))
-        StretchBlt(frame, 0, 0, S, S, source.dc, square.left, square.top, square.side,
-                   square.side, SRCCOPY);
-    else
-        StretchClippedSquare(frame, S, source, square);
-}
-
-// Drawn in the frame's default pen, which is black.
-void DrawEdge(HDC frame, int S, int round)
-{
-    if (round != 0) {
-        LensBox box = RoundEdgeBox(S);
-        // Equal start and end points: the whole ellipse.
-        Arc(frame, box.left, box.top, box.right, box.bottom, 0, 0, 0, 0);
-        return;
-    }
-    LensSegment segments[kSquareEdgeSegments];
-    SquareEdgeSegments(S, segments);
-    for (const LensSegment& segment : segments)
-        DrawSegment(frame, segment);
-}
-
-void DrawGrid(HDC frame, int S, int Z)
-{
-    int count = GridLineCount(S, Z);
-    for (int index = 0; index < count; ++index) {
-        DrawSegment(frame, GridVerticalSegment(S, Z, index));
-        DrawSegment(frame, GridHorizontalSegment(S, Z, index));
-    }
-}
-
-void DrawCrosshair(HDC frame, int S, int Z)
-{
-    LensSegment segments[kCrosshairSegments];
-    CrosshairSegments(S, Z, segments);
-    for (const LensSegment& segment : segments)
-        DrawSegment(frame, segment);
+    int S = settings.size;
+    void* maskBits = nullptr;
+    HDC maskContext = CreateCompatibleDC(frame);
+    HBITMAP maskBitmap = CreateEdgeMaskBitmap(frame, S, &maskBits);
+    HGDIOBJ priorMask = SelectObject(maskContext, maskBitmap);
+    LensBox box = RoundEdgeBox(S);
+    // Equal start and end points: the whole ellipse.
+    Arc(maskContext, box.left, box.top, box.right, box.bottom, 0, 0, 0, 0);
+    GdiFlush();
+    // Each mask row is padded to whole 32-bit words.
+    EdgeMask mask = {static_cast<const uint8_t*>(maskBits), (S + 31) / 32 * 4};
+    uint32_t picked =
+        ComposeFramePixels(frameBits, source, lens, settings, maskBits != nullptr ? &mask : nullptr);
+    SelectObject(maskContext, priorMask);
+    DeleteObject(maskBitmap);
+    DeleteDC(maskContext);
+    return ColorRefOfPixel(picked);
 }
 
 void DrawColorText(HDC frame, int S, COLORREF color)
 {
     SetBkMode(frame, TRANSPARENT);
-    SetTextColor(frame, kRedColor);
+    SetTextColor(frame, kTextColor);
     char text[20];
     int length = FormatColorText(color, text);
     LensBox box = ColorTextBox(S);
@@ -115,61 +71,51 @@ void DrawColorText(HDC frame, int S, COLORREF color)
 
 }  // namespace
 
-FrameSource SnapshotSource()
+PixelPicture SnapshotSource()
 {
-    FrameSource source = {ScreenSnapshot.dc, 0, 0};
-    BITMAP info;
+    PixelPicture picture = {nullptr, 0, 0};
+    DIBSECTION section;
     if (ScreenSnapshot.dc != nullptr && ScreenSnapshot.bitmap != nullptr &&
-        GetObjectA(ScreenSnapshot.bitmap, sizeof info, &info) != 0) {
-        source.width = info.bmWidth;
-        source.height = info.bmHeight;
+        GetObjectA(ScreenSnapshot.bitmap, sizeof section, &section) == sizeof section &&
+        section.dsBm.bmBitsPixel == 32) {
+        picture.bits = static_cast<const uint32_t*>(section.dsBm.bmBits);
+        picture.width = section.dsBm.bmWidth;
+        picture.height = section.dsBm.bmHeight;
     }
-    return source;
+    return picture;
 }
 
-COLORREF ComposeFrame(HDC frame, const FrameSource& source, LensPoint lens,
-                      const LensSettingsRecord& settings, const FramePens& pens)
+COLORREF ComposeFrame(HDC frame, uint32_t* frameBits, const PixelPicture& source, LensPoint lens,
+                      const LensSettingsRecord& settings)
 {
-    int S = settings.size;
-    int Z = settings.zoom;
-    MagnifySource(frame, S, Z, source, lens);
-    LensPoint sample = SamplePoint(S);
-    COLORREF picked = GetPixel(frame, sample.x, sample.y);
-    if (settings.edge != 0)
-        DrawEdge(frame, S, settings.round);
-    HGDIOBJ priorPen = SelectObject(frame, pens.grey);
-    if (settings.grip != 0 && Z > 1)
-        DrawGrid(frame, S, Z);
-    if (settings.cross != 0) {
-        SelectObject(frame, pens.red);
-        DrawCrosshair(frame, S, Z);
-    }
+    COLORREF picked;
+    if (settings.edge != 0 && settings.round != 0)
+        picked = ComposeWithRoundEdge(frame, frameBits, source, lens, settings);
+    else
+        picked = ColorRefOfPixel(ComposeFramePixels(frameBits, source, lens, settings, nullptr));
     if (settings.color != 0)
-        DrawColorText(frame, S, picked);
-    SelectObject(frame, priorPen);
+        DrawColorText(frame, settings.size, picked);
     return picked;
 }
 
 void PresentLensFrame(HWND hwnd, HDC target)
 {
     int S = LensSettings.size;
+    void* frameBits = nullptr;
     HDC frame = CreateCompatibleDC(target);
-    // Compatible with the target: one compatible with the new memory
-    // context would be monochrome.
-    HBITMAP frameBitmap = CreateCompatibleBitmap(target, S, S);
+    HBITMAP frameBitmap = CreateTopDownBitmap(target, S, S, &frameBits);
     HGDIOBJ priorBitmap = SelectObject(frame, frameBitmap);
-    FramePens pens = {CreatePen(PS_SOLID, 1, kGridColor), CreatePen(PS_SOLID, 1, kRedColor)};
     if (ScreenSnapshot.dc == nullptr)
         CaptureScreen();
     RECT window;
     GetWindowRect(hwnd, &window);
-    pickedColor =
-        ComposeFrame(frame, SnapshotSource(), {window.left, window.top}, LensSettings, pens);
-    BitBlt(target, 0, 0, S, S, frame, 0, 0, SRCCOPY);
+    if (frameBits != nullptr) {
+        pickedColor = ComposeFrame(frame, static_cast<uint32_t*>(frameBits), SnapshotSource(),
+                                   {window.left, window.top}, LensSettings);
+        BitBlt(target, 0, 0, S, S, frame, 0, 0, SRCCOPY);
+    }
     SelectObject(frame, priorBitmap);
     DeleteObject(frameBitmap);
-    DeleteObject(pens.grey);
-    DeleteObject(pens.red);
     DeleteDC(frame);
 }
 

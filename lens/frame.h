@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "lens/frame_pixels.h"
 #include "lens/geometry.h"
 #include "settings/lens_settings.h"
 
@@ -12,33 +13,20 @@ extern COLORREF pickedColor;
 
 // What frame pixels with no snapshot pixel behind them show: beyond the
 // screen's edges, and everywhere when there is no snapshot.
-constexpr COLORREF kOffScreenColor = 0x00808080;  // RGB(128,128,128)
+constexpr COLORREF kOffScreenColor = RGB(128, 128, 128);
+static_assert(kOffScreenColor == 0x00808080 && kOffScreenPixel == 0x00808080,
+              "the off-screen grey reads the same as a COLORREF and as a pixel");
 
-// A context holding a picture whose pixel (x, y) is screen pixel (x, y),
-// width x height large; dc null when there is none.
-struct FrameSource {
-    HDC dc;
-    int width;
-    int height;
-};
+// The snapshot's pixels, or no picture while none is held.
+PixelPicture SnapshotSource();
 
-// The two pens of a paint, made by the caller.
-struct FramePens {
-    HPEN grey;  // grid
-    HPEN red;   // crosshair
-};
-
-// The snapshot as a frame source: its context and its bitmap's size.
-FrameSource SnapshotSource();
-
-// Composes one S x S frame into `frame` (a memory context with an S x S
-// bitmap selected) for a lens whose top-left is `lens`: the magnified
-// source square, then the edge, grid, crosshair and colour text that
-// `settings` switch on. Returns the colour sampled before the overlays.
-// The pens are selected and deselected inside; `frame` is left as found
-// except for its pixels, background mode and text colour.
-COLORREF ComposeFrame(HDC frame, const FrameSource& source, LensPoint lens,
-                      const LensSettingsRecord& settings, const FramePens& pens);
+// Composes one S x S frame for a lens whose top-left is `lens`: the
+// magnified source square, then the edge, grid, crosshair and colour text
+// that `settings` switch on. `frame` is a memory context with a top-down
+// 32-bit S x S DIB section selected, whose pixels are `frameBits`. Returns
+// the colour sampled before the overlays.
+COLORREF ComposeFrame(HDC frame, uint32_t* frameBits, const PixelPicture& source, LensPoint lens,
+                      const LensSettingsRecord& settings);
 
 // Everything a paint of the lens window does inside its paint brackets:
 // captures the screen if no snapshot is held, composes the frame for the

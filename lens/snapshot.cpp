@@ -1,6 +1,8 @@
 // Kestrum - the still copy of the primary screen that the lens magnifies.
 #include "lens/snapshot.h"
 
+#include "lens/dib_section.h"
+
 ScreenSnapshotRecord ScreenSnapshot;
 
 void CaptureScreen()
@@ -10,10 +12,11 @@ void CaptureScreen()
     // Left behind by an earlier capture whose memory context failed.
     if (ScreenSnapshot.bitmap != nullptr)
         DeleteObject(ScreenSnapshot.bitmap);
-    // Compatible with the screen: a bitmap compatible with the new memory
-    // context would be monochrome.
-    ScreenSnapshot.bitmap = CreateCompatibleBitmap(screen, GetSystemMetrics(SM_CXSCREEN),
-                                                   GetSystemMetrics(SM_CYSCREEN));
+    // 32-bit and top-down whatever the screen's format, so that the paint
+    // reads the copy's pixels straight from memory.
+    void* bits;
+    ScreenSnapshot.bitmap = CreateTopDownBitmap(screen, GetSystemMetrics(SM_CXSCREEN),
+                                                GetSystemMetrics(SM_CYSCREEN), &bits);
     ScreenSnapshot.priorBitmap = SelectObject(ScreenSnapshot.dc, ScreenSnapshot.bitmap);
     BitBlt(ScreenSnapshot.dc, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
            screen, 0, 0, SRCCOPY);

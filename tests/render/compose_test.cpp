@@ -48,11 +48,9 @@ int PatternY(COLORREF color)
     return GetGValue(color) | ((((GetBValue(color) - 0x10) >> 2) & 3) << 8);
 }
 
-// The pattern snapshot shared by every test, the pens of one frame, and the
-// frames a test composes.
+// The pattern snapshot shared by every test, and the frames a test composes.
 struct ComposeTest : ::testing::Test {
     static DibSurface snapshot;
-    FramePens pens = {};
     std::deque<DibSurface> surfaces;  // stable references as it grows
 
     static void SetUpTestSuite()
@@ -63,21 +61,13 @@ struct ComposeTest : ::testing::Test {
 
     static void TearDownTestSuite() { FreeDibSurface(snapshot); }
 
-    void SetUp() override
-    {
-        pens.grey = CreatePen(PS_SOLID, 1, kGrey);
-        pens.red = CreatePen(PS_SOLID, 1, kRed);
-    }
-
     void TearDown() override
     {
         for (DibSurface& surface : surfaces)
             FreeDibSurface(surface);
-        DeleteObject(pens.grey);
-        DeleteObject(pens.red);
     }
 
-    static FrameSource WholeSnapshot() { return {snapshot.dc, kScreenWidth, kScreenHeight}; }
+    static PixelPicture WholeSnapshot() { return {snapshot.bits, kScreenWidth, kScreenHeight}; }
 
     DibSurface& NewSurface(int S)
     {
@@ -88,11 +78,12 @@ struct ComposeTest : ::testing::Test {
     // Composes into a new S x S frame whose pixels start out white, so a
     // pixel the composition leaves alone shows as a mismatch.
     DibSurface& Compose(const LensSettingsRecord& settings, LensPoint lens,
-                        const FrameSource& source, COLORREF* picked)
+                        const PixelPicture& source, COLORREF* picked)
     {
         DibSurface& frame = NewSurface(settings.size);
         PatBlt(frame.dc, 0, 0, settings.size, settings.size, WHITENESS);
-        *picked = ComposeFrame(frame.dc, source, lens, settings, pens);
+        GdiFlush();
+        *picked = ComposeFrame(frame.dc, frame.bits, source, lens, settings);
         GdiFlush();
         return frame;
     }
@@ -419,9 +410,10 @@ TEST_F(ComposeTest, TextTooTallForASixteenPixelLensIsCutAtItsBox)
 
 // ---------------------------------------------------------------------------
 // The stretch when Z does not divide S. Which blocks get the extra pixel is
-// the platform's choice. Wine gives frame pixel x the source pixel j for
-// which j < (x + 1/2) * n / S <= j + 1: the one under the pixel's centre, a
-// centre on a border going to the lower one (S 101, n 20: block 9 is 6 wide).
+// the lens's choice: frame pixel x shows the source pixel j for which
+// j < (x + 1/2) * n / S <= j + 1, the one under the pixel's centre, a centre
+// on a border going to the lower one (S 101, n 20: block 9 is 6 wide). It is
+// also what Wine's StretchBlt gives (see the reference comparison).
 
 struct StretchCase {
     int S;
@@ -518,32 +510,29 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RoundEdge,
                          });
 
 // ---------------------------------------------------------------------------
-// The snapshot as a frame source: the copy's size, or none when it has no
-// copy, so that such a snapshot shows the off-screen grey.
+// The snapshot as a frame source: the copy's pixels and size, or none when
+// it has no copy, so that such a snapshot shows the off-screen grey.
 
-TEST_F(ComposeTest, SnapshotSourceGivesTheSizeOfTheCopyOrNone)
+TEST_F(ComposeTest, SnapshotSourceGivesThePixelsOfTheCopyOrNone)
 {
     ScreenSnapshotRecord saved = ScreenSnapshot;
-    HBITMAP copy = CreateCompatibleBitmap(snapshot.dc, 300, 200);
+    DibSurface& copy = NewSurface(300);
     HDC context = CreateCompatibleDC(nullptr);
 
     ScreenSnapshot = {nullptr, nullptr, nullptr};
-    FrameSource none = SnapshotSource();
+    PixelPicture none = SnapshotSource();
     ScreenSnapshot = {context, nullptr, nullptr};
-    FrameSource withoutCopy = SnapshotSource();
-    ScreenSnapshot = {context, copy, nullptr};
-    FrameSource whole = SnapshotSource();
+    PixelPicture withoutCopy = SnapshotSource();
+    ScreenSnapshot = {context, copy.bitmap, nullptr};
+    PixelPicture whole = SnapshotSource();
     ScreenSnapshot = saved;
     DeleteDC(context);
-    DeleteObject(copy);
 
-    EXPECT_EQ(nullptr, none.dc);
-    EXPECT_EQ(context, withoutCopy.dc);
-    EXPECT_EQ(0, withoutCopy.width);
-    EXPECT_EQ(0, withoutCopy.height);
-    EXPECT_EQ(context, whole.dc);
+    EXPECT_EQ(nullptr, none.bits);
+    EXPECT_EQ(nullptr, withoutCopy.bits);
+    EXPECT_EQ(copy.bits, whole.bits);
     EXPECT_EQ(300, whole.width);
-    EXPECT_EQ(200, whole.height);
+    EXPECT_EQ(300, whole.height);
 }
 
 // ---------------------------------------------------------------------------
@@ -587,12 +576,16 @@ TEST_P(OffSnapshot, ShowsTheOffScreenGreyWhereNoSourcePixelLies)
     const OffCase& c = GetParam();
     LensSettingsRecord settings = Settings(c.S, c.Z, 0, 1, 0, 0, 0);
     StretchMap map = c.S % c.Z == 0 ? ExactStretch(c.S, c.Z) : MeasureStretch(c.S, c.Z);
-    FrameSource source = WholeSnapshot();
+    PixelPicture source = WholeSnapshot();
     SourceExtent extent = {kScreenWidth, kScreenHeight};
     if (c.source == NoSource)
         source = {nullptr, 0, 0};
-    if (c.source == ContextWithoutCopy)
-        source = {snapshot.dc, 0, 0};
+    if (c.source == ContextWithoutCopy) {
+        ScreenSnapshotRecord saved = ScreenSnapshot;
+        ScreenSnapshot = {snapshot.dc, nullptr, nullptr};
+        source = SnapshotSource();
+        ScreenSnapshot = saved;
+    }
     if (c.source != WholeSource)
         extent = {0, 0};
     COLORREF picked;

@@ -4,19 +4,14 @@
 
 #include <cstdio>
 
+#include "lens/dib_section.h"
+
 DibSurface MakeDibSurface(int width, int height)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     DibSurface surface = {};
     surface.dc = CreateCompatibleDC(nullptr);
     void* bits = nullptr;
-    surface.bitmap = CreateDIBSection(surface.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    surface.bitmap = CreateTopDownBitmap(surface.dc, width, height, &bits);
     surface.priorBitmap = SelectObject(surface.dc, surface.bitmap);
     surface.bits = static_cast<uint32_t*>(bits);
     surface.width = width;
