@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "lens/color_text.h"
+#include "lens/dib_section.h"
 #include "lens/frame.h"
 #include "lens/geometry.h"
 #include "lens/snapshot.h"
@@ -85,8 +87,34 @@ struct Row {
     char name[32];
     int runs;
     double median;
+    double floor;  // compose rows only
     double plain;
 };
+
+// The least any paint must do: make the frame context and bitmap as the
+// paint does, write every frame pixel once, draw the colour text, present
+// the frame with one BitBlt, and free everything.
+void PaintFloor(HDC target, int S)
+{
+    void* bits = nullptr;
+    HDC frame = CreateCompatibleDC(target);
+    HBITMAP frameBitmap = CreateTopDownBitmap(target, S, S, &bits);
+    HGDIOBJ priorBitmap = SelectObject(frame, frameBitmap);
+    uint32_t* pixels = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < S * S; ++i)
+        pixels[i] = 0x00336699;
+    SetBkMode(frame, TRANSPARENT);
+    SetTextColor(frame, RGB(255, 0, 0));
+    char text[kColorTextSize];
+    int length = FormatColorText(RGB(255, 255, 255), text);
+    LensBox box = ColorTextBox(S);
+    RECT rect = {box.left, box.top, box.right, box.bottom};
+    DrawTextA(frame, text, length, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    BitBlt(target, 0, 0, S, S, frame, 0, 0, SRCCOPY);
+    SelectObject(frame, priorBitmap);
+    DeleteObject(frameBitmap);
+    DeleteDC(frame);
+}
 
 // A hidden window gives the lens position to the paint's body, as the lens
 // window does; the frame is presented onto a memory target.
@@ -95,13 +123,14 @@ Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
     Row row = {};
     std::snprintf(row.name, sizeof row.name, "compose-%d-%d%s", S, Z, suffix);
     row.runs = kComposeRuns;
-    LensSettings.size = S;
-    LensSettings.zoom = Z;
+    // Every overlay on: the round edge, the grid, the crosshair, the text.
+    LensSettings = {S, Z, 1, 1, 1, 1, 1};
     HWND window = CreateWindowExA(0, "Kestrum Bench", "", WS_POPUP, lens.x, lens.y, S, S,
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     Surface target = MakeSurface(S, S);
     Surface other = MakeSurface(S, S);
     row.median = MedianMicroseconds(row.runs, [&] { PresentLensFrame(window, target.dc); });
+    row.floor = MedianMicroseconds(row.runs, [&] { PaintFloor(target.dc, S); });
     row.plain = MedianMicroseconds(
         kPlainCopyRuns, [&] { BitBlt(target.dc, 0, 0, S, S, other.dc, 0, 0, SRCCOPY); });
     FreeSurface(other);
@@ -112,7 +141,7 @@ Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
 
 Row CaptureRow(int W, int H)
 {
-    Row row = {"capture", kCaptureRuns, 0, 0};
+    Row row = {"capture", kCaptureRuns, 0, 0, 0};
     ReleaseSnapshot();
     row.median = MedianMicroseconds(row.runs, [] {
         CaptureScreen();
@@ -170,20 +199,31 @@ int main()
     }
 
     std::printf("Kestrum benchmark, screen %d x %d; medians in microseconds.\n", W, H);
-    std::printf("Compose rows: the paint's whole body, frame defaults (grid, crosshair,\n"
-                "colour text); plain: one S x S BitBlt between memory contexts.\n"
+    std::printf("Compose rows: the paint's whole body, every overlay on (round edge,\n"
+                "grid, crosshair, colour text); floor: make the frame as the paint does,\n"
+                "write each pixel once, draw the text, present, free; plain: one S x S\n"
+                "BitBlt between memory contexts.\n"
                 "Capture: CaptureScreen + ReleaseSnapshot; plain: one W x H BitBlt from\n"
                 "the screen into an existing bitmap.\n\n");
-    std::printf("%-22s %6s %12s %12s %8s\n", "case", "runs", "median us", "plain us", "ratio");
-    for (const Row& row : rows)
-        std::printf("%-22s %6d %12.1f %12.1f %8.1f\n", row.name, row.runs, row.median, row.plain,
-                    row.median / row.plain);
+    std::printf("%-22s %6s %10s %10s %10s %12s %8s\n", "case", "runs", "median us", "floor us",
+                "plain us", "floor-ratio", "ratio");
+    for (const Row& row : rows) {
+        std::printf("%-22s %6d %10.1f ", row.name, row.runs, row.median);
+        if (row.floor > 0)
+            std::printf("%10.1f %10.1f %12.2f", row.floor, row.plain, row.median / row.floor);
+        else
+            std::printf("%10s %10.1f %12s", "-", row.plain, "-");
+        std::printf(" %8.1f\n", row.median / row.plain);
+    }
     std::printf("\n%-22s %12s\n", "memory", "bytes");
     for (const Memory& item : memory)
         std::printf("%-22s %12ld\n", item.name, item.bytes);
     std::printf("\n");
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
         std::printf("bench %s ratio %.1f\n", row.name, row.median / row.plain);
+        if (row.floor > 0)
+            std::printf("bench %s floor-ratio %.2f\n", row.name, row.median / row.floor);
+    }
     for (const Memory& item : memory)
         std::printf("bench %s bytes %ld\n", item.name, item.bytes);
     return 0;
