@@ -54,12 +54,17 @@ void JoinKillJob(HANDLE process)
 
 // Starts a program in `directory` (null: the test's own), suspended until it
 // has joined the kill job.
-bool StartProgram(const std::string& commandLine, const char* directory, StartedProcess* started)
+bool StartProgram(const std::string& commandLine, const char* directory, StartedProcess* started,
+                  int showCommand = kNoShowCommand)
 {
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
+    if (showCommand != kNoShowCommand) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = static_cast<WORD>(showCommand);
+    }
     PROCESS_INFORMATION info = {};
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                         directory, &startup, &info))
@@ -470,10 +475,10 @@ bool PrepareRunDirectory(const std::string& directory, const char* iniText)
     return std::fclose(file) == 0 && written;
 }
 
-bool StartKestrumIn(const std::string& directory, StartedProcess* lens)
+bool StartKestrumIn(const std::string& directory, StartedProcess* lens, int showCommand)
 {
     std::string commandLine = "\"" + directory + "Kestrum.exe\"";
-    return StartProgram(commandLine, directory.c_str(), lens) &&
+    return StartProgram(commandLine, directory.c_str(), lens, showCommand) &&
            (lens->window = WaitForWindowOf(*lens, kLensClass, kLensTitle)) != nullptr;
 }
 

@@ -73,9 +73,14 @@ std::string MakeRunDirectory();
 // `iniText` there as "Brelix.ini".
 bool PrepareRunDirectory(const std::string& directory, const char* iniText);
 
-// Starts `directory`\Kestrum.exe and waits for its lens window (class
-// "Brelix Window", title "Kestrum", owned by the new process).
-bool StartKestrumIn(const std::string& directory, StartedProcess* lens);
+// No show state handed to a new process: it gets the platform's default.
+constexpr int kNoShowCommand = -1;
+
+// Starts `directory`\Kestrum.exe, with the show state `showCommand` (an
+// SW_ value) if given, and waits for its lens window (class "Brelix
+// Window", title "Kestrum", owned by the new process).
+bool StartKestrumIn(const std::string& directory, StartedProcess* lens,
+                    int showCommand = kNoShowCommand);
 
 // The usual start: a fresh directory, the settings file `iniText` (null:
 // none), Kestrum.exe started, its window found and its first frame painted.

@@ -279,6 +279,15 @@ TEST_F(LensWindowTest, FirstRunWritesTheBuiltInSettingsAndExitLeavesThem)
     EXPECT_EQ(written, after);
 }
 
+TEST_F(LensWindowTest, ShowStateGivenAtStartGovernsTheFirstShowing)
+{
+    std::string directory = MakeRunDirectory();
+    ASSERT_TRUE(PrepareRunDirectory(directory, nullptr));
+    ASSERT_TRUE(StartKestrumIn(directory, &lens, SW_SHOWMINNOACTIVE));
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(lens.window) != 0; }))
+        << "started minimised, the lens is not";
+}
+
 TEST_F(LensWindowTest, TwoStartsGiveTwoIndependentLenses)
 {
     std::string directory = MakeRunDirectory();
