@@ -26,10 +26,15 @@ bool CanRead(const TemplateReader* reader, size_t count)
 
 }  // namespace
 
+std::string KestrumExecutablePath()
+{
+    return WindowsPath(KESTRUM_EXE);
+}
+
 HMODULE KestrumModule()
 {
     static HMODULE module =
-        LoadLibraryExA(WindowsPath(KESTRUM_EXE).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        LoadLibraryExA(KestrumExecutablePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     return module;
 }
 

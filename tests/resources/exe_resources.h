@@ -12,6 +12,9 @@
 // The language every resource of the program carries (2052).
 const WORD kResourceLanguage = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
 
+// The built executable's path, as Wine names it.
+std::string KestrumExecutablePath();
+
 // The built executable, mapped as data; null when it cannot be loaded.
 HMODULE KestrumModule();
 

@@ -72,6 +72,8 @@ TEST(ResourceLanguages, OnlyTheProgramsResourcesEachInChineseSimplified)
         {TypeNumber(RT_GROUP_ICON), IDI_LENS, kResourceLanguage},
         {TypeNumber(RT_DIALOG), IDD_ABOUT, kResourceLanguage},
         {TypeNumber(RT_BITMAP), IDB_CLOSEMARK, kResourceLanguage},
+        {TypeNumber(RT_VERSION), VS_VERSION_INFO, kResourceLanguage},
+        {TypeNumber(RT_MANIFEST), 1, kResourceLanguage},
     };
     std::vector<GroupEntry> icons = LensIconEntries();
     EXPECT_EQ(icons.size(), 6u);

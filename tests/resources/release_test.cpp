@@ -1,0 +1,227 @@
+// Kestrum tests - the built Kestrum.exe as a Windows release: the PE header
+// an old system checks before it loads the program, the DLLs and functions
+// it imports (an allow-list, so that no newer API creeps in), its version
+// resource and its manifest.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/resources/exe_resources.h"
+
+namespace {
+
+// The executable's bytes, read once.
+const std::vector<uint8_t>& ExecutableBytes()
+{
+    static std::vector<uint8_t> bytes = [] {
+        std::ifstream file(KestrumExecutablePath().c_str(), std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+    }();
+    return bytes;
+}
+
+template <typename T>
+const T* At(size_t offset)
+{
+    const std::vector<uint8_t>& bytes = ExecutableBytes();
+    if (offset + sizeof(T) > bytes.size())
+        return nullptr;
+    return reinterpret_cast<const T*>(bytes.data() + offset);
+}
+
+const IMAGE_NT_HEADERS32* NtHeaders()
+{
+    const IMAGE_DOS_HEADER* dos = At<IMAGE_DOS_HEADER>(0);
+    if (dos == nullptr || dos->e_magic != IMAGE_DOS_SIGNATURE)
+        return nullptr;
+    const IMAGE_NT_HEADERS32* nt = At<IMAGE_NT_HEADERS32>(dos->e_lfanew);
+    return nt != nullptr && nt->Signature == IMAGE_NT_SIGNATURE ? nt : nullptr;
+}
+
+// File offset of a relative virtual address, through the section table.
+size_t FileOffset(DWORD rva)
+{
+    const IMAGE_NT_HEADERS32* nt = NtHeaders();
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        if (rva >= section->VirtualAddress &&
+            rva < section->VirtualAddress + section->Misc.VirtualSize)
+            return rva - section->VirtualAddress + section->PointerToRawData;
+    }
+    return ExecutableBytes().size();
+}
+
+std::string TextAt(DWORD rva)
+{
+    size_t offset = FileOffset(rva);
+    const std::vector<uint8_t>& bytes = ExecutableBytes();
+    std::string text;
+    while (offset < bytes.size() && bytes[offset] != 0)
+        text += static_cast<char>(bytes[offset++]);
+    return text;
+}
+
+std::string Lowercase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Every import by DLL (lower case), as "name" or "#ordinal".
+std::map<std::string, std::set<std::string>> Imports()
+{
+    std::map<std::string, std::set<std::string>> imports;
+    const IMAGE_NT_HEADERS32* nt = NtHeaders();
+    const IMAGE_DATA_DIRECTORY& directory =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (size_t offset = FileOffset(directory.VirtualAddress);; offset += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+        const IMAGE_IMPORT_DESCRIPTOR* descriptor = At<IMAGE_IMPORT_DESCRIPTOR>(offset);
+        if (descriptor == nullptr || descriptor->Name == 0)
+            break;
+        std::set<std::string>& functions = imports[Lowercase(TextAt(descriptor->Name))];
+        DWORD thunks = descriptor->OriginalFirstThunk != 0 ? descriptor->OriginalFirstThunk
+                                                           : descriptor->FirstThunk;
+        for (size_t at = FileOffset(thunks);; at += sizeof(DWORD)) {
+            const DWORD* thunk = At<DWORD>(at);
+            if (thunk == nullptr || *thunk == 0)
+                break;
+            if (*thunk & IMAGE_ORDINAL_FLAG32)
+                functions.insert("#" + std::to_string(*thunk & 0xFFFF));
+            else
+                functions.insert(TextAt(*thunk + 2));  // past the hint
+        }
+    }
+    return imports;
+}
+
+// What the program means to call, and what the static C and C++ runtime
+// calls for it; every one is there on Windows XP SP3.
+const std::map<std::string, std::set<std::string>> kAllowedImports = {
+    {"gdi32.dll",
+     {"Arc", "BitBlt", "CreateCompatibleDC", "CreateDIBSection", "CreateEllipticRgn", "DeleteDC",
+      "DeleteObject", "GdiFlush", "GetObjectA", "SelectObject", "SetBkMode", "SetTextColor"}},
+    {"user32.dll",
+     {"BeginPaint", "ClientToScreen", "CloseClipboard", "CreateWindowExA", "DefWindowProcA",
+      "DestroyMenu", "DestroyWindow", "DialogBoxParamA", "DispatchMessageA", "DrawTextA",
+      "EmptyClipboard", "EndDialog", "EndPaint", "GetClientRect", "GetDC", "GetKeyState",
+      "GetMessageA", "GetSubMenu", "GetSystemMetrics", "GetWindowRect", "InvalidateRect",
+      "LoadCursorA", "LoadIconA", "LoadMenuA", "OpenClipboard", "PostMessageA",
+      "PostQuitMessage", "PtInRect", "RegisterClassExA", "ReleaseCapture", "ReleaseDC",
+      "SetCapture", "SetClipboardData", "SetWindowPos", "SetWindowRgn", "ShowWindow",
+      "TrackPopupMenu", "TranslateMessage", "UpdateWindow"}},
+    {"kernel32.dll",
+     {// the program
+      "FindClose", "FindFirstFileA", "GetModuleFileNameA", "GetModuleFileNameW",
+      "GetPrivateProfileIntA", "GlobalAlloc", "GlobalFree", "GlobalLock", "GlobalUnlock",
+      "IsDBCSLeadByte", "MultiByteToWideChar", "VirtualLock", "VirtualUnlock",
+      "WritePrivateProfileStringA", "lstrcmpW",
+      // the runtime's start-up, threads and unwinding
+      "DeleteCriticalSection", "EnterCriticalSection", "FreeLibrary", "GetLastError",
+      "GetModuleHandleA", "GetModuleHandleW", "GetProcAddress", "GetStartupInfoA",
+      "InitializeCriticalSection", "IsDBCSLeadByteEx", "LeaveCriticalSection", "LoadLibraryA",
+      "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue", "VirtualProtect", "VirtualQuery",
+      "WideCharToMultiByte"}},
+    {"msvcrt.dll",
+     {"__getmainargs", "__initenv", "__mb_cur_max", "__p__acmdln", "__p__commode", "__p__fmode",
+      "__set_app_type", "__setusermatherr", "_amsg_exit", "_cexit", "_errno", "_initterm", "_iob",
+      "_onexit", "abort", "atoi", "calloc", "exit", "fprintf", "fputc", "free", "fwrite",
+      "localeconv", "malloc", "memcpy", "memmove", "memset", "setlocale", "signal", "strchr",
+      "strerror", "strlen", "strncmp", "vfprintf", "wcslen"}},
+};
+
+TEST(Release, HeaderLetsWindowsXpSp3LoadIt)
+{
+    const IMAGE_NT_HEADERS32* nt = NtHeaders();
+    ASSERT_NE(nt, nullptr);
+    EXPECT_EQ(IMAGE_FILE_MACHINE_I386, nt->FileHeader.Machine);
+    EXPECT_EQ(IMAGE_NT_OPTIONAL_HDR32_MAGIC, nt->OptionalHeader.Magic);
+    EXPECT_EQ(IMAGE_SUBSYSTEM_WINDOWS_GUI, nt->OptionalHeader.Subsystem);
+    EXPECT_EQ(5, nt->OptionalHeader.MajorSubsystemVersion);
+    EXPECT_EQ(1, nt->OptionalHeader.MinorSubsystemVersion);
+    EXPECT_EQ(5, nt->OptionalHeader.MajorOperatingSystemVersion);
+    EXPECT_EQ(1, nt->OptionalHeader.MinorOperatingSystemVersion);
+}
+
+TEST(Release, HeaderCarriesNoTimeStamp)
+{
+    const IMAGE_NT_HEADERS32* nt = NtHeaders();
+    ASSERT_NE(nt, nullptr);
+    EXPECT_EQ(0u, nt->FileHeader.TimeDateStamp);
+}
+
+TEST(Release, ImportsOnlyTheAllowedSystemFunctions)
+{
+    ASSERT_NE(NtHeaders(), nullptr);
+    std::map<std::string, std::set<std::string>> imports = Imports();
+    ASSERT_FALSE(imports.empty());
+    for (const auto& dll : imports) {
+        auto allowed = kAllowedImports.find(dll.first);
+        ASSERT_NE(allowed, kAllowedImports.end()) << "imports from " << dll.first;
+        for (const std::string& function : dll.second)
+            EXPECT_EQ(1u, allowed->second.count(function)) << dll.first << " " << function;
+    }
+}
+
+// A string of the version resource's Chinese (Simplified) Unicode table.
+std::wstring VersionString(const std::vector<uint8_t>& info, const wchar_t* name)
+{
+    std::wstring path = std::wstring(L"\\StringFileInfo\\080404b0\\") + name;
+    void* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || length == 0)
+        return L"";
+    return static_cast<const wchar_t*>(value);
+}
+
+TEST(Release, VersionResourceNamesKestrum10InChineseSimplified)
+{
+    std::string ansiPath = KestrumExecutablePath();
+    std::wstring path(ansiPath.begin(), ansiPath.end());
+    DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<uint8_t> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(VS_FFI_SIGNATURE, fixed->dwSignature);
+    EXPECT_EQ(MAKELONG(0, 1), fixed->dwProductVersionMS);
+    EXPECT_EQ(0u, fixed->dwProductVersionLS);
+    EXPECT_EQ(MAKELONG(0, 1), fixed->dwFileVersionMS);
+    EXPECT_EQ(static_cast<DWORD>(VFT_APP), fixed->dwFileType);
+
+    DWORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translation), &length));
+    ASSERT_EQ(4u, length);
+    EXPECT_EQ(MAKELONG(2052, 1200), *translation);
+
+    EXPECT_EQ(L"Kestrum", VersionString(info, L"ProductName"));
+    EXPECT_EQ(L"1.0", VersionString(info, L"ProductVersion"));
+    EXPECT_EQ(L"1.0", VersionString(info, L"FileVersion"));
+    EXPECT_EQ(L"Kestrum.exe", VersionString(info, L"OriginalFilename"));
+}
+
+TEST(Release, ManifestDeclaresDpiAwarenessAndNoElevation)
+{
+    ResourceBytes manifest = FindKestrumResource(RT_MANIFEST, 1);
+    ASSERT_NE(manifest.data, nullptr);
+    std::string text(reinterpret_cast<const char*>(manifest.data), manifest.size);
+    EXPECT_NE(std::string::npos,
+              text.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
+                        "WindowsSettings\">true</dpiAware>"));
+    EXPECT_NE(std::string::npos, text.find("<requestedExecutionLevel level=\"asInvoker\""));
+    EXPECT_NE(std::string::npos, text.find("processorArchitecture=\"x86\""));
+}
+
+}  // namespace
