@@ -1,0 +1,23 @@
+// Kestrum drag benchmark - the counters that the probe library, loaded into
+// the lens's process, keeps in a named mapping for the benchmark to read.
+#pragma once
+
+#include <windows.h>
+
+// Name of the mapping; the benchmark makes it before the probe is loaded.
+constexpr const char* kDragProbeMappingName = "KestrumDragProbeCounters";
+
+// The hook the probe library exports, by its undecorated name.
+constexpr const char* kDragProbeHookName = "DragProbeGetMessageHook";
+
+// Written only by the lens's thread once the probe wraps its window
+// procedure; times are QueryPerformanceCounter values.
+struct DragProbeCounters {
+    HWND lens;                         // set by the benchmark: the window to wrap
+    volatile LONG wrapped;             // 1 once the window procedure is wrapped
+    volatile LONG paints;              // WM_PAINT messages the lens has handled
+    volatile LONG moves;               // WM_MOUSEMOVE messages the lens has handled
+    volatile LONG paintsAtLastMove;    // `paints` when the latest move was handled
+    volatile LONGLONG lastMoveDone;    // when the latest move's handling returned
+    volatile LONGLONG firstPaintDone;  // when the first paint after that move returned
+};
