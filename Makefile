@@ -1,9 +1,10 @@
-# Kestrum: the two everyday commands are `make run` and `make test`.
-BUILD   := build
-JOBS    := $(shell nproc)
-CMAKE_FLAGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+# Kestrum: `make run` starts the lens, `make test` builds and runs every test.
+BUILD       := build
+JOBS        := $(shell nproc)
+# Warnings are errors in every build of ours.
+CMAKE_FLAGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKESTRUM_WERROR=ON
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench lint dist repro clean
 
 all: build
 
@@ -18,7 +19,11 @@ configure: $(BUILD)/CMakeCache.txt
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The build above with warnings as errors, and cppcheck.
+lint: build
+	@tools/lint.sh
+
+test: build lint repro
 	@tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 run: build
@@ -27,5 +32,12 @@ run: build
 bench: build
 	@tools/with-wine-display.sh $(BUILD) tools/bench.sh $(BUILD)
 
+dist: build
+	@tools/dist.sh $(BUILD) dist
+
+# Two clean builds of this commit in two places must give the same bytes.
+repro: deps
+	@tools/repro.sh
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) dist

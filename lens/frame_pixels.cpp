@@ -153,7 +153,7 @@ int32_t StretchedOffset(int32_t x, int32_t n, int32_t S)
 uint32_t ComposeFramePixels(uint32_t* frame, const PixelPicture& source, LensPoint lens,
                             const LensSettingsRecord& settings, const EdgeMask* roundEdge)
 {
-    FramePlan plan;
+    FramePlan plan = {};
     plan.S = settings.size;
     PlanStretch(&plan, source, lens, settings.zoom);
     PlanOverlays(&plan, settings, roundEdge);

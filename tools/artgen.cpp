@@ -1,6 +1,7 @@
 // Kestrum - build-time art generator: turns the readable descriptions under
 // resources/ into the lens icon (.ico) and the close mark (.bmp).
 //   artgen icon LENS.txt OUT.ico | artgen bitmap PICTURE.txt OUT.bmp
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +51,7 @@ bool ReadDescription(const char* path, Description* description)
     description->path = path;
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
-        text = text.substr(0, text.find('#'));
+        text.resize(std::min(text.size(), text.find('#')));
         std::istringstream split(text);
         Line line = {number, {}};
         for (std::string word; split >> word;)
@@ -143,13 +144,12 @@ struct Picture {
 
 bool LegendColour(const Picture& picture, char letter, Rgb* rgb)
 {
-    for (const auto& entry : picture.legend) {
-        if (entry.first == letter) {
-            *rgb = entry.second;
-            return true;
-        }
-    }
-    return false;
+    auto entry = std::find_if(picture.legend.begin(), picture.legend.end(),
+                              [letter](const auto& item) { return item.first == letter; });
+    if (entry == picture.legend.end())
+        return false;
+    *rgb = entry->second;
+    return true;
 }
 
 // "colour LETTER R G B" lines, then "picture" and one line per row.

@@ -4,7 +4,8 @@
 set -eu
 
 packages="g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake googletest
-wine wine32:i386 xvfb x11-utils imagemagick fonts-wqy-zenhei locales"
+wine wine32:i386 xvfb x11-utils imagemagick fonts-wqy-zenhei locales
+cppcheck zip"
 
 missing=""
 for p in $packages; do
