@@ -22,12 +22,7 @@ HBITMAP CreateEdgeMaskBitmap(HDC dc, int S, void** bits)
         BITMAPINFOHEADER header;
         RGBQUAD colors[2];
     } info = {};
-    info.header.biSize = sizeof info.header;
-    info.header.biWidth = S;
-    info.header.biHeight = -S;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 1;
-    info.header.biCompression = BI_RGB;
+    info.header = TopDownHeader(S, S, 1);
     info.header.biClrUsed = 2;
     info.colors[0] = {255, 255, 255, 0};
     return CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits,
@@ -58,6 +53,8 @@ COLORREF ComposeWithRoundEdge(HDC frame, uint32_t* frameBits, const PixelPicture
     return ColorRefOfPixel(picked);
 }
 
+}  // namespace
+
 void DrawColorText(HDC frame, int S, COLORREF color)
 {
     SetBkMode(frame, TRANSPARENT);
@@ -68,8 +65,6 @@ void DrawColorText(HDC frame, int S, COLORREF color)
     RECT rect = {box.left, box.top, box.right, box.bottom};
     DrawTextA(frame, text, length, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
-
-}  // namespace
 
 PixelPicture SnapshotSource()
 {

@@ -20,6 +20,10 @@ static_assert(kOffScreenColor == 0x00808080 && kOffScreenPixel == 0x00808080,
 // The snapshot's pixels, or no picture while none is held.
 PixelPicture SnapshotSource();
 
+// Draws the text of `color` in red, centred in the colour text box of an
+// S x S frame.
+void DrawColorText(HDC frame, int S, COLORREF color);
+
 // Composes one S x S frame for a lens whose top-left is `lens`: the
 // magnified source square, then the edge, grid, crosshair and colour text
 // that `settings` switch on. `frame` is a memory context with a top-down

@@ -6,8 +6,6 @@
 
 namespace {
 
-const COLORREF kRedColor = RGB(255, 0, 0);
-
 void DrawSegment(HDC dc, const LensSegment& segment)
 {
     MoveToEx(dc, segment.from.x, segment.from.y, nullptr);
@@ -97,17 +95,6 @@ void DrawCrosshair(HDC frame, int S, int Z)
     CrosshairSegments(S, Z, segments);
     for (const LensSegment& segment : segments)
         DrawSegment(frame, segment);
-}
-
-void DrawColorText(HDC frame, int S, COLORREF color)
-{
-    SetBkMode(frame, TRANSPARENT);
-    SetTextColor(frame, kRedColor);
-    char text[20];
-    int length = FormatColorText(color, text);
-    LensBox box = ColorTextBox(S);
-    RECT rect = {box.left, box.top, box.right, box.bottom};
-    DrawTextA(frame, text, length, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 }  // namespace
