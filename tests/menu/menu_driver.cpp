@@ -1,0 +1,159 @@
+// Kestrum end-to-end tests - driving the context menu and the About box of a
+// running lens.
+#include "tests/menu/menu_driver.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char kPopupMenuClass[] = "#32768";
+const char kDialogClass[] = "#32770";
+
+struct TopLevelSearch {
+    const char* className;
+    DWORD threadId;  // 0: any
+    HWND owner;      // null: any
+    HWND found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM lParam)
+{
+    TopLevelSearch* search = reinterpret_cast<TopLevelSearch*>(lParam);
+    char className[32] = "";
+    GetClassNameA(hwnd, className, sizeof className);
+    bool matches = lstrcmpA(className, search->className) == 0 && IsWindowVisible(hwnd) &&
+                   (search->threadId == 0 || WindowThread(hwnd) == search->threadId) &&
+                   (search->owner == nullptr || GetWindow(hwnd, GW_OWNER) == search->owner);
+    if (!matches)
+        return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+HWND FindTopLevel(const char* className, DWORD threadId, HWND owner)
+{
+    TopLevelSearch search = {className, threadId, owner, nullptr};
+    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A Linux path of the build tree as the Wine processes see it.
+std::string WindowsPath(const char* unixPath)
+{
+    std::string path = "Z:";
+    for (const char* c = unixPath; *c != '\0'; ++c)
+        path += *c == '/' ? '\\' : *c;
+    return path;
+}
+
+void AppendLittleEndian(std::vector<unsigned char>* bytes, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes->push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+// A bottom-up 24-bit BMP file of the picture.
+std::vector<unsigned char> BmpFile(const ScreenPicture& picture)
+{
+    uint32_t rowSize = (static_cast<uint32_t>(picture.width) * 3 + 3) & ~3u;
+    uint32_t pixelBytes = rowSize * static_cast<uint32_t>(picture.height);
+    const uint32_t headersSize = 14 + 40;
+    std::vector<unsigned char> bytes = {'B', 'M'};
+    AppendLittleEndian(&bytes, headersSize + pixelBytes, 4);
+    AppendLittleEndian(&bytes, 0, 4);
+    AppendLittleEndian(&bytes, headersSize, 4);
+    AppendLittleEndian(&bytes, 40, 4);
+    AppendLittleEndian(&bytes, static_cast<uint32_t>(picture.width), 4);
+    AppendLittleEndian(&bytes, static_cast<uint32_t>(picture.height), 4);
+    AppendLittleEndian(&bytes, 1, 2);
+    AppendLittleEndian(&bytes, 24, 2);
+    for (int field = 0; field < 6; ++field)  // no compression, sizes, resolution, palette
+        AppendLittleEndian(&bytes, 0, 4);
+    for (int y = picture.height - 1; y >= 0; --y) {
+        size_t rowStart = bytes.size();
+        for (int x = 0; x < picture.width; ++x) {
+            COLORREF color = picture.colors[static_cast<size_t>(y) * picture.width + x];
+            bytes.push_back(GetBValue(color));
+            bytes.push_back(GetGValue(color));
+            bytes.push_back(GetRValue(color));
+        }
+        bytes.resize(rowStart + rowSize, 0);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+HWND FindPopupMenu(DWORD threadId)
+{
+    return FindTopLevel(kPopupMenuClass, threadId, nullptr);
+}
+
+HWND FindAboutBox(HWND owner)
+{
+    return FindTopLevel(kDialogClass, 0, owner);
+}
+
+DWORD WindowThread(HWND hwnd)
+{
+    return GetWindowThreadProcessId(hwnd, nullptr);
+}
+
+GUITHREADINFO GuiThreadInfo(DWORD threadId)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(threadId, &info))
+        info = {};
+    return info;
+}
+
+bool WaitForPopupMenu(DWORD threadId, HWND* popup)
+{
+    return WaitUntil([&] { return (*popup = FindPopupMenu(threadId)) != nullptr; });
+}
+
+bool WaitForAboutBox(HWND owner, HWND* box)
+{
+    return WaitUntil([&] { return (*box = FindAboutBox(owner)) != nullptr; });
+}
+
+bool WaitUntilClosed(HWND hwnd)
+{
+    return WaitUntil([&] { return !IsWindow(hwnd) || !IsWindowVisible(hwnd); });
+}
+
+bool OpenContextMenu(HWND lens, POINT at, HWND* popup)
+{
+    return BringToForeground(lens) && ClickAt(at.x, at.y, RightButton) &&
+           WaitForPopupMenu(WindowThread(lens), popup);
+}
+
+bool OpenAboutBox(HWND lens, HWND* box)
+{
+    HWND popup;
+    if (!OpenContextMenu(lens, WindowCentre(lens), &popup))
+        return false;
+    TapKey('A');
+    return WaitForAboutBox(lens, box);
+}
+
+POINT WindowCentre(HWND hwnd)
+{
+    RECT rect = WindowRect(hwnd);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+bool SaveScreenshot(const char* name, std::string* path)
+{
+    int W = GetSystemMetrics(SM_CXSCREEN);
+    int H = GetSystemMetrics(SM_CYSCREEN);
+    std::vector<unsigned char> bytes = BmpFile(CaptureScreenRect({0, 0, W, H}));
+    *path = WindowsPath(KESTRUM_SCREENSHOT_DIR) + "\\" + name;
+    std::FILE* file = std::fopen(path->c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}

@@ -1,0 +1,51 @@
+// Kestrum end-to-end tests - driving the context menu and the About box of a
+// running lens: finding the popup and the box, opening them with real input,
+// and screenshots for the eye.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+// The visible popup menu window (class "#32768") of thread `threadId`, or
+// null.
+HWND FindPopupMenu(DWORD threadId);
+
+// The visible About box: a dialog window (class "#32770") owned by `owner`,
+// or null.
+HWND FindAboutBox(HWND owner);
+
+// The thread that runs a window.
+DWORD WindowThread(HWND hwnd);
+
+// What GetGUIThreadInfo tells of the thread: its menu and move modes, its
+// active window. Wine flags a popup menu GUI_INMENUMODE alone, without
+// GUI_POPUPMENUMODE, and names the popup itself as hwndMenuOwner. All zero
+// when it cannot be read.
+GUITHREADINFO GuiThreadInfo(DWORD threadId);
+
+// Waits until the thread shows a popup menu; true with it in `popup`.
+bool WaitForPopupMenu(DWORD threadId, HWND* popup);
+
+// Waits until `owner` has an About box; true with it in `box`.
+bool WaitForAboutBox(HWND owner, HWND* box);
+
+// Waits until the window is gone or hidden.
+bool WaitUntilClosed(HWND hwnd);
+
+// Brings the lens to the front and right-clicks at screen point `at`; true
+// once its popup menu is up, returned in `popup`.
+bool OpenContextMenu(HWND lens, POINT at, HWND* popup);
+
+// Opens the menu at the lens's centre and chooses About with its mnemonic;
+// true once the box is up, returned in `box`.
+bool OpenAboutBox(HWND lens, HWND* box);
+
+// The centre of a window, in screen coordinates.
+POINT WindowCentre(HWND hwnd);
+
+// Saves the whole screen as a 24-bit BMP named `name` in the test's build
+// folder; true with the file's path in `path`.
+bool SaveScreenshot(const char* name, std::string* path);
