@@ -1,0 +1,64 @@
+// Kestrum reliability tests - what the end-to-end reliability tests share on
+// top of the harness: the promise that a lens runs within its bounds, files
+// and directory trees under any name, and Kestrum.exe started from them.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/commands/command_driver.h"
+
+// The lens process runs, its window is S x S and it shows the first frame
+// for `expected` over the backdrop; the frame for another zoom does not
+// match, so the zoom is told apart.
+::testing::AssertionResult LensRunsWith(const StartedProcess& lens,
+                                        const LensSettingsRecord& expected);
+
+// The whole bytes of a file; false when it cannot be read.
+bool ReadBytes(const std::wstring& path, std::string* bytes);
+
+// Writes `bytes` as the whole file.
+bool WriteBytes(const std::wstring& path, const std::string& bytes);
+
+// Whether anything (file or directory) of that name exists.
+bool PathExists(const std::wstring& path);
+
+bool IsDirectory(const std::wstring& path);
+
+// Makes the directory and every one above it that is missing.
+bool MakeDirectories(const std::wstring& path);
+
+// Removes the directory with everything in it; harmless when it is gone.
+void RemoveTree(const std::wstring& path);
+
+// The names in a directory, sorted, without "." and "..".
+std::vector<std::wstring> DirectoryEntries(const std::wstring& directory);
+
+// `a` + "\" + `b`.
+std::wstring Child(const std::wstring& a, const std::wstring& b);
+
+// The directory above; unchanged at a drive's root.
+std::wstring Parent(const std::wstring& path);
+
+// A fresh empty directory of the test under the temporary directory (no
+// trailing backslash); EndEverything removes it with its contents.
+std::wstring MakeTestTree();
+
+// Copies Kestrum.exe into `directory` and starts it there with `current`
+// as its current directory, and waits for its first painted frame.
+bool StartKestrumFrom(const std::wstring& directory, const std::wstring& current,
+                      StartedProcess* lens);
+
+// Ends what StartKestrumFrom started, then the harness's processes, then
+// removes the test trees. Safe to call more than once.
+void EndEverything();
+
+// The Windows directory.
+std::wstring WindowsDirectory();
+
+// A path as the ANSI code page spells it, and whether it does so exactly.
+std::string AnsiSpelling(const std::wstring& path, bool* exact);
