@@ -207,32 +207,53 @@ bool RunPacedMoves(HWND lens, const std::vector<LensPoint>& path, PacedFigures* 
     return true;
 }
 
+// Gaps between the moves of each burst: none, then mice reporting at 1,000,
+// 500, 250 and 125 Hz. The first is the burst the script lines report.
+const double kBurstGapsMs[] = {0.0, 1.0, 2.0, 4.0, 8.0};
+const int kBursts = sizeof kBurstGapsMs / sizeof kBurstGapsMs[0];
+
 struct BurstFigures {
-    double sendingMs = 0;        // the whole burst of SendInput calls
-    double settleMs = 0;         // burst sent to the last frame seen
+    double gapMs = 0;            // asked gap between two moves
+    double sendingMs = 0;        // first SendInput to the last one returned
+    double settleMs = 0;         // last SendInput returned to the last frame seen
     int movesHandled = 0;        // WM_MOUSEMOVE the lens handled
-    int paints = 0;              // WM_PAINT the lens handled
+    int paints = 0;              // WM_PAINT the lens handled, until the last frame showed
     int paintsAfterBurst = 0;    // of those, after the last SendInput returned
     int paintsAfterLastMove = 0; // after the last move was handled, until its frame showed
     int badBlocks = -1;          // of the final frame, judged in full
+    double moveHandlingMs = 0;   // mean time inside the lens's move handling
+    double paintHandlingMs = 0;  // mean time inside the lens's paints
 };
 
-// The burst: every move sent at once, then the frame of the last place
-// awaited and judged in full.
+// Spins until `ticks` after `start`: Sleep is far coarser than the gaps.
+void WaitUntilTick(LONGLONG start, double ms)
+{
+    static const LARGE_INTEGER frequency = TimerFrequency();
+    LONGLONG until = start + static_cast<LONGLONG>(ms * frequency.QuadPart / 1000.0);
+    while (Now() < until) {
+    }
+}
+
+// One burst: the moves sent `figures->gapMs` apart, then the frame of the
+// last place awaited and judged in full.
 bool RunBurst(HWND lens, const std::vector<LensPoint>& path, BurstFigures* figures)
 {
     LONG paintsBefore = probe->paints;
     LONG movesBefore = probe->moves;
+    LONGLONG moveTicksBefore = probe->moveTicks;
+    LONGLONG paintTicksBefore = probe->paintTicks;
     LONGLONG start = Now();
-    for (const LensPoint& pointer : path)
-        SendPointerMove(pointer);
+    for (size_t i = 0; i < path.size(); ++i) {
+        WaitUntilTick(start, i * figures->gapMs);
+        SendPointerMove(path[i]);
+    }
     LONGLONG sent = Now();
     LONG paintsAtEnd = probe->paints;
     LensPoint last = LensPlaceFor(path.back());
     LONGLONG seen;
     int polls;
     if (!WaitForFrameAt(lens, last, &seen, &polls))
-        return Fail("the burst's last frame never showed");
+        return Fail("a burst's last frame never showed");
     LONG paintsSeen = probe->paints;
     figures->sendingMs = Milliseconds(sent - start);
     figures->settleMs = Milliseconds(seen - sent);
@@ -240,34 +261,65 @@ bool RunBurst(HWND lens, const std::vector<LensPoint>& path, BurstFigures* figur
     figures->paints = paintsSeen - paintsBefore;
     figures->paintsAfterBurst = paintsSeen - paintsAtEnd;
     figures->paintsAfterLastMove = paintsSeen - probe->paintsAtLastMove;
+    figures->moveHandlingMs = Milliseconds(probe->moveTicks - moveTicksBefore) / figures->movesHandled;
+    figures->paintHandlingMs = Milliseconds(probe->paintTicks - paintTicksBefore) / figures->paints;
     LensSettingsRecord settings = kBuiltInSettings;
     figures->badBlocks =
         WaitForLensFrame(lens, BackdropPicture(BackdropOptions()), settings, 2000).badBlocks;
     if (figures->badBlocks != 0)
-        return Fail("the burst's last frame is not the frame of the last place");
+        return Fail("a burst's last frame is not the frame of the last place");
+    return true;
+}
+
+// Every burst in turn, each going on along the path where the last one ended.
+bool RunBursts(HWND lens, std::vector<LensPoint>::const_iterator from, BurstFigures figures[])
+{
+    for (int burst = 0; burst < kBursts; ++burst, from += kBurstMoves) {
+        figures[burst].gapMs = kBurstGapsMs[burst];
+        if (!RunBurst(lens, {from, from + kBurstMoves}, &figures[burst]))
+            return false;
+    }
     return true;
 }
 
 // ---------------------------------------------------------------- memory
 
-// PrivateUsage of the process, or -1 when the platform does not answer.
-long long PrivateBytes(HANDLE process)
+PROCESS_MEMORY_COUNTERS_EX MemoryCounters(HANDLE process)
 {
     PROCESS_MEMORY_COUNTERS_EX counters = {};
     counters.cb = sizeof counters;
     if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                               sizeof counters))
-        return -1;
-    return static_cast<long long>(counters.PrivateUsage);
+        return PROCESS_MEMORY_COUNTERS_EX{};
+    return counters;
+}
+
+// PrivateUsage where the platform fills it in. Wine 8 leaves it 0 but fills
+// PagefileUsage from the process's resident anonymous memory (RssAnon), which
+// holds its heaps and every bitmap's pixels: that figure stands in for it.
+long long PrivateBytes(HANDLE process)
+{
+    PROCESS_MEMORY_COUNTERS_EX counters = MemoryCounters(process);
+    return static_cast<long long>(counters.PrivateUsage > 0 ? counters.PrivateUsage
+                                                            : counters.PagefileUsage);
+}
+
+const char* PrivateBytesMeasure(HANDLE process)
+{
+    return MemoryCounters(process).PrivateUsage > 0
+               ? "PrivateUsage"
+               : "PagefileUsage (resident anonymous memory under Wine; PrivateUsage is 0)";
 }
 
 struct MemoryFigures {
-    long long atStart = -1;
-    long long beforePaints = -1;
+    const char* measure = "";
+    long long atStart = 0;
+    long long beforePaints = 0;
     std::vector<long long> samples;  // after each kPaintRuns / kPaintSamples paints
     DWORD gdiObjects = 0;
     DWORD gdiObjectsAfter = 0;
-    long long backdrop = -1;         // the backdrop, a Wine process that paints once
+    long long backdrop = 0;          // the backdrop, a Wine process that paints once
+    long long ownStart = 0;          // this console program before it did anything
     double paintingMs = 0;
 };
 
@@ -299,7 +351,8 @@ bool MeasureMemoryOverPaints(const StartedProcess& lens, MemoryFigures* figures)
     }
     figures->paintingMs = Milliseconds(Now() - start);
     figures->gdiObjectsAfter = GetGuiResources(lens.process, GR_GDIOBJECTS);
-    return figures->beforePaints >= 0 || Fail("GetProcessMemoryInfo does not answer");
+    return (figures->atStart > 0 && figures->beforePaints > 0) ||
+           Fail("GetProcessMemoryInfo tells no private bytes");
 }
 
 long long MemoryBudget()
@@ -325,7 +378,25 @@ void PrintLatencyRow(const char* name, const std::vector<double>& values)
                 Percentile(values, 0.95), Percentile(values, 1.0));
 }
 
-void PrintReport(const PacedFigures& paced, const BurstFigures& burst, const MemoryFigures& memory)
+void PrintBytesRow(const char* label, long long bytes)
+{
+    std::printf("  %-36s %12lld\n", label, bytes);
+}
+
+double MovesPerPaint(const BurstFigures& burst)
+{
+    return static_cast<double>(burst.movesHandled) / burst.paints;
+}
+
+template <typename Figure>
+void PrintBurstColumn(const BurstFigures bursts[], Figure figure, const char* format)
+{
+    for (int burst = 0; burst < kBursts; ++burst)
+        std::printf(format, figure(bursts[burst]));
+    std::printf("\n");
+}
+
+void PrintReport(const PacedFigures& paced, const BurstFigures bursts[], const MemoryFigures& memory)
 {
     std::printf("Kestrum drag and memory benchmark, lens %d x %d at zoom %d.\n",
                 kBuiltInSettings.size, kBuiltInSettings.size, kBuiltInSettings.zoom);
@@ -337,33 +408,54 @@ void PrintReport(const PacedFigures& paced, const BurstFigures& burst, const Mem
     PrintLatencyRow("new frame read off the screen", paced.toSeen);
     std::printf("  screen polls: %.2f ms each; paints beyond one per move: %d\n",
                 paced.pollingMs / paced.polls, paced.extraPaints);
-    std::printf("\nBurst: %d moves sent back to back in %.1f ms\n", kBurstMoves, burst.sendingMs);
-    std::printf("  moves handled by the lens       %8d\n", burst.movesHandled);
-    std::printf("  paints                          %8d\n", burst.paints);
-    std::printf("  moves handled per paint         %8.2f\n",
-                static_cast<double>(burst.movesHandled) / burst.paints);
-    std::printf("  moves sent per paint            %8.2f\n",
-                static_cast<double>(kBurstMoves) / burst.paints);
-    std::printf("  paints after the last SendInput %8d\n", burst.paintsAfterBurst);
-    std::printf("  paints after the last move      %8d\n", burst.paintsAfterLastMove);
-    std::printf("  last frame seen after the burst %8.1f ms, bad blocks %d\n", burst.settleMs,
-                burst.badBlocks);
-    std::printf("\nMemory: PrivateUsage of Kestrum.exe as Wine reports it, bytes\n");
-    std::printf("  after start                     %12lld\n", memory.atStart);
-    std::printf("  before %d paints (probe in)  %12lld\n", kPaintRuns, memory.beforePaints);
-    for (size_t i = 0; i < memory.samples.size(); ++i)
-        std::printf("  after %5d paints               %12lld\n",
-                    static_cast<int>(i + 1) * (kPaintRuns / kPaintSamples), memory.samples[i]);
-    std::printf("  budget W*H*4 + 2*S*S*4 + 4 MiB  %12lld\n", MemoryBudget());
-    std::printf("  backdrop.exe, for comparison    %12lld\n", memory.backdrop);
+    std::printf("\nBursts of %d moves; a paint is a WM_PAINT the lens handled\n", kBurstMoves);
+    std::printf("  %-36s", "gap between moves asked, ms");
+    PrintBurstColumn(bursts, [](const BurstFigures& b) { return b.gapMs; }, "%10.1f");
+    std::printf("  %-36s", "sending took, ms");
+    PrintBurstColumn(bursts, [](const BurstFigures& b) { return b.sendingMs; }, "%10.1f");
+    std::printf("  %-36s", "moves handled by the lens");
+    PrintBurstColumn(bursts, [](const BurstFigures& b) { return 1.0 * b.movesHandled; }, "%10.0f");
+    std::printf("  %-36s", "paints");
+    PrintBurstColumn(bursts, [](const BurstFigures& b) { return 1.0 * b.paints; }, "%10.0f");
+    std::printf("  %-36s", "moves handled per paint");
+    PrintBurstColumn(bursts, MovesPerPaint, "%10.2f");
+    std::printf("  %-36s", "moves sent per paint");
+    PrintBurstColumn(bursts, [](const BurstFigures& b) { return 1.0 * kBurstMoves / b.paints; },
+                     "%10.2f");
+    std::printf("  %-36s", "lens's handling of one move, ms");
+    PrintBurstColumn(bursts, [](const BurstFigures& b) { return b.moveHandlingMs; }, "%10.2f");
+    std::printf("  %-36s", "lens's handling of one paint, ms");
+    PrintBurstColumn(bursts, [](const BurstFigures& b) { return b.paintHandlingMs; }, "%10.2f");
+    std::printf("  %-36s", "paints after the last SendInput");
+    PrintBurstColumn(bursts, [](const BurstFigures& b) { return 1.0 * b.paintsAfterBurst; },
+                     "%10.0f");
+    std::printf("  %-36s", "paints after the last move handled");
+    PrintBurstColumn(bursts, [](const BurstFigures& b) { return 1.0 * b.paintsAfterLastMove; },
+                     "%10.0f");
+    std::printf("  %-36s", "last frame seen after sending, ms");
+    PrintBurstColumn(bursts, [](const BurstFigures& b) { return b.settleMs; }, "%10.1f");
+    std::printf("  %-36s", "final frame's bad blocks");
+    PrintBurstColumn(bursts, [](const BurstFigures& b) { return 1.0 * b.badBlocks; }, "%10.0f");
+    std::printf("\nMemory of Kestrum.exe, bytes: %s\n", memory.measure);
+    PrintBytesRow("after start", memory.atStart);
+    PrintBytesRow("before the paints, probe loaded", memory.beforePaints);
+    for (size_t i = 0; i < memory.samples.size(); ++i) {
+        char label[40];
+        std::snprintf(label, sizeof label, "after %d paints",
+                      static_cast<int>(i + 1) * (kPaintRuns / kPaintSamples));
+        PrintBytesRow(label, memory.samples[i]);
+    }
+    PrintBytesRow("budget W*H*4 + 2*S*S*4 + 4 MiB", MemoryBudget());
+    PrintBytesRow("backdrop.exe, for comparison", memory.backdrop);
+    PrintBytesRow("this benchmark at its start", memory.ownStart);
+    PrintBytesRow("after start, less the line above", memory.atStart - memory.ownStart);
     std::printf("  %d zoom paints took %.0f ms; GDI objects (GetGuiResources) %lu before, %lu after\n",
                 kPaintRuns, memory.paintingMs, memory.gdiObjects, memory.gdiObjectsAfter);
     std::printf("\n");
     std::printf("bench drag-median-ms %.2f\n", Percentile(paced.toSeen, 0.5));
     std::printf("bench drag-p95-ms %.2f\n", Percentile(paced.toSeen, 0.95));
-    std::printf("bench drag-frames-behind %d\n", burst.paintsAfterLastMove);
-    std::printf("bench drag-moves-per-paint %.2f\n",
-                static_cast<double>(burst.movesHandled) / burst.paints);
+    std::printf("bench drag-frames-behind %d\n", bursts[0].paintsAfterLastMove);
+    std::printf("bench drag-moves-per-paint %.2f\n", MovesPerPaint(bursts[0]));
     std::printf("bench private-bytes %lld\n", memory.atStart);
     std::printf("bench private-bytes-growth %lld\n", memory.samples.back() - memory.beforePaints);
     std::printf("bench private-bytes-budget %lld\n", MemoryBudget());
@@ -384,6 +476,8 @@ bool PressOnLens(HWND lens, LensPoint* pointer)
 
 bool RunBenchmark(HANDLE* mapping, HHOOK* hook)
 {
+    MemoryFigures memory;
+    memory.ownStart = PrivateBytes(GetCurrentProcess());
     StartedProcess backdrop;
     StartedProcess lens;
     if (!StartBackdrop(BackdropOptions(), &backdrop))
@@ -391,24 +485,24 @@ bool RunBenchmark(HANDLE* mapping, HHOOK* hook)
     LensSettingsRecord settings = kBuiltInSettings;
     if (!StartKestrum(SettingsText(settings).c_str(), &lens))
         return Fail("Kestrum did not start");
-    MemoryFigures memory;
     memory.atStart = PrivateBytes(lens.process);
+    memory.measure = PrivateBytesMeasure(lens.process);
     memory.backdrop = PrivateBytes(backdrop.process);
     if (!InstallProbe(lens.window, mapping, hook))
         return false;
     LensPoint press;
     if (!PressOnLens(lens.window, &press))
         return false;
-    std::vector<LensPoint> path = SquarePath(press, kPacedMoves + kBurstMoves);
+    std::vector<LensPoint> path = SquarePath(press, kPacedMoves + kBursts * kBurstMoves);
     PacedFigures paced;
-    BurstFigures burst;
+    BurstFigures bursts[kBursts];
     if (!RunPacedMoves(lens.window, {path.begin(), path.begin() + kPacedMoves}, &paced) ||
-        !RunBurst(lens.window, {path.begin() + kPacedMoves, path.end()}, &burst))
+        !RunBursts(lens.window, path.begin() + kPacedMoves, bursts))
         return false;
     ReleaseButton(LeftButton);
     if (!MeasureMemoryOverPaints(lens, &memory))
         return false;
-    PrintReport(paced, burst, memory);
+    PrintReport(paced, bursts, memory);
     return true;
 }
 

@@ -33,23 +33,26 @@ DragProbeCounters* MappedCounters()
     return counters;
 }
 
-void CountHandledMessage(UINT message)
+void CountHandledMessage(UINT message, LONGLONG started, LONGLONG done)
 {
     if (message == WM_MOUSEMOVE) {
         counters->moves = counters->moves + 1;
         counters->paintsAtLastMove = counters->paints;
-        counters->lastMoveDone = Now();
+        counters->lastMoveDone = done;
+        counters->moveTicks = counters->moveTicks + (done - started);
     } else if (message == WM_PAINT) {
         counters->paints = counters->paints + 1;
         if (counters->paints == counters->paintsAtLastMove + 1)
-            counters->firstPaintDone = Now();
+            counters->firstPaintDone = done;
+        counters->paintTicks = counters->paintTicks + (done - started);
     }
 }
 
 LRESULT CALLBACK ProbeWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LONGLONG started = Now();
     LRESULT result = CallWindowProcA(lensWndProc, hwnd, message, wParam, lParam);
-    CountHandledMessage(message);
+    CountHandledMessage(message, started, Now());
     return result;
 }
 

@@ -20,4 +20,6 @@ struct DragProbeCounters {
     volatile LONG paintsAtLastMove;    // `paints` when the latest move was handled
     volatile LONGLONG lastMoveDone;    // when the latest move's handling returned
     volatile LONGLONG firstPaintDone;  // when the first paint after that move returned
+    volatile LONGLONG moveTicks;       // time spent inside the lens's move handling
+    volatile LONGLONG paintTicks;      // time spent inside the lens's paints
 };
