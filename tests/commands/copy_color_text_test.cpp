@@ -31,6 +31,13 @@ LRESULT CALLBACK ClosingOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// A write through a missing block ends the test process at once with the
+// fault's code; left alone, Wine would start its debugger and wait.
+LONG WINAPI EndProcessOnFault(EXCEPTION_POINTERS*)
+{
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 HWND MakeHiddenWindow(const char* className, WNDPROC procedure)
 {
     WNDCLASSEXA windowClass = {};
@@ -97,6 +104,7 @@ class CopyColorTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SetUnhandledExceptionFilter(EndProcessOnFault);
         lens = MakeHiddenWindow(kPlainClass, DefWindowProcA);
         ASSERT_NE(nullptr, lens);
         pickedColor = RGB(0, 128, 255);
