@@ -78,7 +78,7 @@ LensSettingsRecord WithZoom(LensSettingsRecord settings, int32_t zoom)
 std::string ExpectedColorText(COLORREF color)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%u,%u,%u", GetRValue(color), GetGValue(color),
+    std::snprintf(text, sizeof text, "%d,%d,%d", GetRValue(color), GetGValue(color),
                   GetBValue(color));
     return text;
 }

@@ -118,8 +118,9 @@ protected:
         DestroyWindow(lens);
     }
 
-    // Takes movable handles until the platform gives no more, then gives
-    // back `spare` of them; false where there is no such limit.
+    // Takes movable handles until the platform gives no more (65535 under
+    // Wine here), then gives back `spare` of them; false where there is no
+    // such limit.
     bool FillMovableHandles(size_t spare)
     {
         for (HGLOBAL block; filler.size() < kMaxFillerHandles &&
