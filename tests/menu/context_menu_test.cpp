@@ -7,6 +7,10 @@
 
 namespace {
 
+// A point of the lens at its start place, below where an About box would
+// open at the lens's top-left.
+constexpr POINT kLowerLensPoint = {512, 440};
+
 class ContextMenuTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -41,8 +45,8 @@ TEST_F(ContextMenuTest, RightClickOpensTheMenuAtThePointerEveryTime)
 }
 
 // Esc sends no command: the lens still runs, opens no About box, and the
-// next right click, on a part of the lens an About box would cover, opens
-// the menu again.
+// next right click, where a box would leave the disabled lens uncovered,
+// opens the menu again.
 TEST_F(ContextMenuTest, EscapeDismissesTheMenuWithoutACommand)
 {
     HWND popup;
@@ -51,7 +55,7 @@ TEST_F(ContextMenuTest, EscapeDismissesTheMenuWithoutACommand)
     ASSERT_TRUE(WaitUntilClosed(popup));
     EXPECT_TRUE(WaitUntil([&] { return GuiThreadInfo(lensThread).flags == 0; }));
 
-    ASSERT_TRUE(OpenContextMenu(lens.window, {512, 440}, &popup));
+    ASSERT_TRUE(OpenContextMenu(lens.window, kLowerLensPoint, &popup));
     EXPECT_EQ(nullptr, FindAboutBox(lens.window));
     EXPECT_TRUE(IsRunning(lens));
     EXPECT_TRUE(IsWindowEnabled(lens.window));

@@ -38,15 +38,6 @@ HWND FindTopLevel(const char* className, DWORD threadId, HWND owner)
     return search.found;
 }
 
-// A Linux path of the build tree as the Wine processes see it.
-std::string WindowsPath(const char* unixPath)
-{
-    std::string path = "Z:";
-    for (const char* c = unixPath; *c != '\0'; ++c)
-        path += *c == '/' ? '\\' : *c;
-    return path;
-}
-
 void AppendLittleEndian(std::vector<unsigned char>* bytes, uint32_t value, int size)
 {
     for (int i = 0; i < size; ++i)
@@ -150,8 +141,11 @@ bool SaveScreenshot(const char* name, std::string* path)
     int W = GetSystemMetrics(SM_CXSCREEN);
     int H = GetSystemMetrics(SM_CYSCREEN);
     std::vector<unsigned char> bytes = BmpFile(CaptureScreenRect({0, 0, W, H}));
-    *path = WindowsPath(KESTRUM_SCREENSHOT_DIR) + "\\" + name;
-    std::FILE* file = std::fopen(path->c_str(), "wb");
+    char fullPath[MAX_PATH];
+    if (GetFullPathNameA(name, sizeof fullPath, fullPath, nullptr) == 0)
+        return false;
+    *path = fullPath;
+    std::FILE* file = std::fopen(fullPath, "wb");
     if (file == nullptr)
         return false;
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -46,6 +46,7 @@ bool OpenAboutBox(HWND lens, HWND* box);
 // The centre of a window, in screen coordinates.
 POINT WindowCentre(HWND hwnd);
 
-// Saves the whole screen as a 24-bit BMP named `name` in the test's build
-// folder; true with the file's path in `path`.
+// Saves the whole screen as a 24-bit BMP named `name` in the working
+// directory (CTest's: the test's build folder); true with the file's full
+// path in `path`.
 bool SaveScreenshot(const char* name, std::string* path);
