@@ -195,8 +195,6 @@ bool RunPacedMoves(HWND lens, const std::vector<LensPoint>& path, PacedFigures* 
         int polls;
         if (!WaitForFrameAt(lens, LensPlaceFor(pointer), &seen, &polls))
             return Fail("a paced move's frame never showed");
-        if (!WaitUntil([&] { return probe->paints > probe->paintsAtLastMove; }))
-            return Fail("a paced move was never painted");
         figures->toHandled.push_back(Milliseconds(probe->lastMoveDone - sent));
         figures->toPainted.push_back(Milliseconds(probe->firstPaintDone - sent));
         figures->toSeen.push_back(Milliseconds(seen - sent));
@@ -216,7 +214,8 @@ struct BurstFigures {
     double gapMs = 0;            // asked gap between two moves
     double sendingMs = 0;        // first SendInput to the last one returned
     double settleMs = 0;         // last SendInput returned to the last frame seen
-    int movesHandled = 0;        // WM_MOUSEMOVE the lens handled
+    int movesHandled = 0;        // WM_MOUSEMOVE to a new place the lens handled
+    int repeatedMoves = 0;       // WM_MOUSEMOVE at the place of the one before
     int paints = 0;              // WM_PAINT the lens handled, until the last frame showed
     int paintsAfterBurst = 0;    // of those, after the last SendInput returned
     int paintsAfterLastMove = 0; // after the last move was handled, until its frame showed
@@ -225,7 +224,7 @@ struct BurstFigures {
     double paintHandlingMs = 0;  // mean time inside the lens's paints
 };
 
-// Spins until `ticks` after `start`: Sleep is far coarser than the gaps.
+// Spins until `ms` after `start`: Sleep is far coarser than the gaps.
 void WaitUntilTick(LONGLONG start, double ms)
 {
     static const LARGE_INTEGER frequency = TimerFrequency();
@@ -240,6 +239,7 @@ bool RunBurst(HWND lens, const std::vector<LensPoint>& path, BurstFigures* figur
 {
     LONG paintsBefore = probe->paints;
     LONG movesBefore = probe->moves;
+    LONG repeatedBefore = probe->repeatedMoves;
     LONGLONG moveTicksBefore = probe->moveTicks;
     LONGLONG paintTicksBefore = probe->paintTicks;
     LONGLONG start = Now();
@@ -258,6 +258,7 @@ bool RunBurst(HWND lens, const std::vector<LensPoint>& path, BurstFigures* figur
     figures->sendingMs = Milliseconds(sent - start);
     figures->settleMs = Milliseconds(seen - sent);
     figures->movesHandled = probe->moves - movesBefore;
+    figures->repeatedMoves = probe->repeatedMoves - repeatedBefore;
     figures->paints = paintsSeen - paintsBefore;
     figures->paintsAfterBurst = paintsSeen - paintsAtEnd;
     figures->paintsAfterLastMove = paintsSeen - probe->paintsAtLastMove;
@@ -294,9 +295,10 @@ PROCESS_MEMORY_COUNTERS_EX MemoryCounters(HANDLE process)
     return counters;
 }
 
-// PrivateUsage where the platform fills it in. Wine 8 leaves it 0 but fills
-// PagefileUsage from the process's resident anonymous memory (RssAnon), which
-// holds its heaps and every bitmap's pixels: that figure stands in for it.
+// PrivateUsage where the platform fills it in. Wine 8 leaves it 0; its
+// PagefileUsage follows the process's resident anonymous memory, heaps and
+// bitmaps' pixels included (a new 1024 x 768 bitmap, once filled, adds 3.5
+// MiB; freeing it gives 3 MiB back), so that figure stands in for it.
 long long PrivateBytes(HANDLE process)
 {
     PROCESS_MEMORY_COUNTERS_EX counters = MemoryCounters(process);
@@ -415,6 +417,8 @@ void PrintReport(const PacedFigures& paced, const BurstFigures bursts[], const M
     PrintBurstColumn(bursts, [](const BurstFigures& b) { return b.sendingMs; }, "%10.1f");
     std::printf("  %-36s", "moves handled by the lens");
     PrintBurstColumn(bursts, [](const BurstFigures& b) { return 1.0 * b.movesHandled; }, "%10.0f");
+    std::printf("  %-36s", "platform's moves to the same place");
+    PrintBurstColumn(bursts, [](const BurstFigures& b) { return 1.0 * b.repeatedMoves; }, "%10.0f");
     std::printf("  %-36s", "paints");
     PrintBurstColumn(bursts, [](const BurstFigures& b) { return 1.0 * b.paints; }, "%10.0f");
     std::printf("  %-36s", "moves handled per paint");

@@ -13,6 +13,9 @@ DragProbeCounters* counters;
 // The lens's own window procedure, which the wrapper hands every message to.
 WNDPROC lensWndProc;
 
+// Screen place of the pointer in the latest WM_MOUSEMOVE.
+POINT lastPointer = {-100000, -100000};
+
 LONGLONG Now()
 {
     LARGE_INTEGER now;
@@ -33,9 +36,23 @@ DragProbeCounters* MappedCounters()
     return counters;
 }
 
-void CountHandledMessage(UINT message, LONGLONG started, LONGLONG done)
+// Whether a mouse move takes the pointer to a new screen place. The platform
+// also sends moves of its own at the place of the last one, as when a window
+// moves under the pointer.
+bool MovesToNewPlace(HWND hwnd, LPARAM lParam)
 {
-    if (message == WM_MOUSEMOVE) {
+    POINT pointer = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ClientToScreen(hwnd, &pointer);
+    bool moved = pointer.x != lastPointer.x || pointer.y != lastPointer.y;
+    lastPointer = pointer;
+    return moved;
+}
+
+void CountHandledMessage(UINT message, bool repeatedMove, LONGLONG started, LONGLONG done)
+{
+    if (repeatedMove) {
+        counters->repeatedMoves = counters->repeatedMoves + 1;
+    } else if (message == WM_MOUSEMOVE) {
         counters->moves = counters->moves + 1;
         counters->paintsAtLastMove = counters->paints;
         counters->lastMoveDone = done;
@@ -50,9 +67,10 @@ void CountHandledMessage(UINT message, LONGLONG started, LONGLONG done)
 
 LRESULT CALLBACK ProbeWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    bool repeatedMove = message == WM_MOUSEMOVE && !MovesToNewPlace(hwnd, lParam);
     LONGLONG started = Now();
     LRESULT result = CallWindowProcA(lensWndProc, hwnd, message, wParam, lParam);
-    CountHandledMessage(message, started, Now());
+    CountHandledMessage(message, repeatedMove, started, Now());
     return result;
 }
 

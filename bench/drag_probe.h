@@ -16,10 +16,11 @@ struct DragProbeCounters {
     HWND lens;                         // set by the benchmark: the window to wrap
     volatile LONG wrapped;             // 1 once the window procedure is wrapped
     volatile LONG paints;              // WM_PAINT messages the lens has handled
-    volatile LONG moves;               // WM_MOUSEMOVE messages the lens has handled
+    volatile LONG moves;               // WM_MOUSEMOVE to a new pointer place the lens has handled
+    volatile LONG repeatedMoves;       // WM_MOUSEMOVE at the place of the one before
     volatile LONG paintsAtLastMove;    // `paints` when the latest move was handled
     volatile LONGLONG lastMoveDone;    // when the latest move's handling returned
     volatile LONGLONG firstPaintDone;  // when the first paint after that move returned
-    volatile LONGLONG moveTicks;       // time spent inside the lens's move handling
+    volatile LONGLONG moveTicks;       // time spent inside the lens's handling of `moves`
     volatile LONGLONG paintTicks;      // time spent inside the lens's paints
 };
