@@ -7,6 +7,13 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build_dir=$(cd "$1" && pwd)
 
+# The lens's texts are Chinese (Simplified): run Wine in that system locale
+# where the build could compile it, so the About box shows them.
+if [ -d "$build_dir/locale/zh_CN.UTF-8" ]; then
+    export LOCPATH="$build_dir/locale"
+    export LC_ALL=zh_CN.UTF-8
+fi
+
 if [ -z "${DISPLAY:-}" ]; then
     echo "No display: running the headless demo."
     exec "$here/with-wine-display.sh" "$build_dir" "$here/demo.sh" "$build_dir"

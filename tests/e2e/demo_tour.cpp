@@ -92,7 +92,25 @@ bool RunTour()
         return false;
     Pause(lens.window, "dragged-onto-the-sun");
 
-    PostMessageA(lens.window, WM_CLOSE, 0, 0);
+    LensPoint place = WindowPosition(lens.window);
+    POINT onLens = {place.x + tourLens.size / 2, place.y + tourLens.size / 4};
+    if (!ClickAt(onLens.x, onLens.y, RightButton) ||
+        WaitForWindowOf(lens, "#32768", nullptr) == nullptr)
+        return false;
+    Pause(lens.window, "context-menu");
+    TapKey('A');
+    HWND about = WaitForWindowOf(lens, "#32770", nullptr);
+    if (about == nullptr)
+        return false;
+    Pause(about, "about-box");
+    BringToForeground(about);
+    TapKey(VK_ESCAPE);
+    WaitUntil([&] { return !IsWindow(about); });
+
+    if (!ClickAt(onLens.x, onLens.y, RightButton) ||
+        WaitForWindowOf(lens, "#32768", nullptr) == nullptr)
+        return false;
+    TapKey('X');
     DWORD exitCode = 1;
     if (WaitForExit(lens, &exitCode))
         std::printf("lens closed, exit code %lu\n", exitCode);
