@@ -23,6 +23,7 @@ const int kPaintSamples = 5;        // private bytes read every kPaintRuns / kPa
 const int kTapsPerBatch = 20;       // zoom keys sent before waiting for their paints
 const int kPathSideSteps = 90;      // steps along each side of the square path
 const int kPathStep = 2;            // pixels per move
+const int kSampleEvery = 10;        // moves of a paced burst between two screen samples
 
 // Where the probe library keeps its counters in this process's view.
 DragProbeCounters* probe;
@@ -222,7 +223,16 @@ struct BurstFigures {
     int badBlocks = -1;          // of the final frame, judged in full
     double moveHandlingMs = 0;   // mean time inside the lens's move handling
     double paintHandlingMs = 0;  // mean time inside the lens's paints
+    int samples = 0;             // screen samples taken just before a move is sent
+    int samplesCurrent = 0;      // of those, showing the frame of the window's place
 };
+
+// Share of the samples that showed the frame of the window's place, in
+// percent; -1 when none was taken.
+double CurrentFramePercent(const BurstFigures& burst)
+{
+    return burst.samples > 0 ? 100.0 * burst.samplesCurrent / burst.samples : -1;
+}
 
 // Spins until `ms` after `start`: Sleep is far coarser than the gaps.
 void WaitUntilTick(LONGLONG start, double ms)
@@ -234,7 +244,9 @@ void WaitUntilTick(LONGLONG start, double ms)
 }
 
 // One burst: the moves sent `figures->gapMs` apart, then the frame of the
-// last place awaited and judged in full.
+// last place awaited and judged in full. With gaps, every kSampleEvery-th
+// gap ends with a look at the screen: does the lens, a whole gap after the
+// previous move, show the frame of the place it stands at?
 bool RunBurst(HWND lens, const std::vector<LensPoint>& path, BurstFigures* figures)
 {
     LONG paintsBefore = probe->paints;
@@ -245,6 +257,10 @@ bool RunBurst(HWND lens, const std::vector<LensPoint>& path, BurstFigures* figur
     LONGLONG start = Now();
     for (size_t i = 0; i < path.size(); ++i) {
         WaitUntilTick(start, i * figures->gapMs);
+        if (figures->gapMs > 0 && i % kSampleEvery == kSampleEvery - 1) {
+            ++figures->samples;
+            figures->samplesCurrent += ShowsFrameAt(lens, WindowPosition(lens));
+        }
         SendPointerMove(path[i]);
     }
     LONGLONG sent = Now();
@@ -390,11 +406,17 @@ double MovesPerPaint(const BurstFigures& burst)
     return static_cast<double>(burst.movesHandled) / burst.paints;
 }
 
+// One figure of every burst, "-" where it is negative (not measured).
 template <typename Figure>
 void PrintBurstColumn(const BurstFigures bursts[], Figure figure, const char* format)
 {
-    for (int burst = 0; burst < kBursts; ++burst)
-        std::printf(format, figure(bursts[burst]));
+    for (int burst = 0; burst < kBursts; ++burst) {
+        double value = figure(bursts[burst]);
+        if (value < 0)
+            std::printf("%10s", "-");
+        else
+            std::printf(format, value);
+    }
     std::printf("\n");
 }
 
@@ -430,6 +452,8 @@ void PrintReport(const PacedFigures& paced, const BurstFigures bursts[], const M
     PrintBurstColumn(bursts, [](const BurstFigures& b) { return b.moveHandlingMs; }, "%10.2f");
     std::printf("  %-36s", "lens's handling of one paint, ms");
     PrintBurstColumn(bursts, [](const BurstFigures& b) { return b.paintHandlingMs; }, "%10.2f");
+    std::printf("  %-36s", "samples showing the place's frame, %");
+    PrintBurstColumn(bursts, CurrentFramePercent, "%10.0f");
     std::printf("  %-36s", "paints after the last SendInput");
     PrintBurstColumn(bursts, [](const BurstFigures& b) { return 1.0 * b.paintsAfterBurst; },
                      "%10.0f");
