@@ -11,8 +11,10 @@ shift
 export WINEPREFIX="$build_dir/wineprefix"
 export WINEDEBUG=-all
 export WINEARCH=win32
-# Keep Wine from offering its .NET and HTML add-ons when it makes the prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Keep Wine from offering its .NET and HTML add-ons when it makes the prefix,
+# and from starting its debugger on a crash: a crashed test then fails at once
+# instead of hanging until its time-out.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 xvfb_pid=""
 cleanup() {
