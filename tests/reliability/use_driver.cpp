@@ -1,0 +1,165 @@
+// Kestrum reliability tests - driving hours of use on a running lens.
+#include "tests/reliability/use_driver.h"
+
+#include <psapi.h>
+
+#include <algorithm>
+
+namespace {
+
+// A round: the zoom up and back, the lens right and back. Kept well inside
+// the zoom range and the screen, so each round ends where it began.
+const int kZoomStepsPerDirection = 40;
+const int kNudgesPerDirection = 10;
+const int kRoundCommands = 2 * kZoomStepsPerDirection + 2 * kNudgesPerDirection;
+
+// Drag moves between two waits for the lens to follow the pointer.
+const int kMovesPerWait = 100;
+
+std::string PlaceName(LensPoint p)
+{
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
+
+// Zoom steps in one direction, as the lens takes them.
+int32_t ZoomAfter(int32_t zoom, int32_t S, int steps, bool in)
+{
+    for (int i = 0; i < steps; ++i)
+        zoom = in ? ZoomedIn(zoom, S) : ZoomedOut(zoom);
+    return zoom;
+}
+
+bool DriveRound(const StartedProcess& lens, int commands, UseState* state, std::string* failure)
+{
+    LensPoint start = WindowPosition(lens.window);
+    int zoomSteps = commands * kZoomStepsPerDirection / kRoundCommands;
+    int nudges = (commands - 2 * zoomSteps) / 2;
+    int32_t S = state->settings.size;
+    HoldKey('Z', zoomSteps, CtrlModifier);
+    state->settings.zoom = ZoomAfter(state->settings.zoom, S, zoomSteps, true);
+    HoldKey('Z', zoomSteps, ShiftModifier);
+    state->settings.zoom = ZoomAfter(state->settings.zoom, S, zoomSteps, false);
+    HoldKey(VK_RIGHT, nudges);
+    HoldKey(VK_LEFT, nudges);
+    state->zoomSteps += 2 * zoomSteps;
+    state->nudges += 2 * nudges;
+    if (!WaitForInputHandled()) {
+        *failure = "the lens did not answer a copy after a round of keys";
+        return false;
+    }
+    if (!WaitForPosition(lens.window, start)) {
+        *failure = "nudges right and back left left the lens at " +
+                   PlaceName(WindowPosition(lens.window)) + ", not " + PlaceName(start);
+        return false;
+    }
+    return true;
+}
+
+// Pointer offsets from the press point: a triangle wave each way, with
+// periods that do not divide each other, so the moves are small and large,
+// in every direction.
+POINT DragOffset(int move)
+{
+    auto triangle = [](int i, int period, int amplitude) {
+        int phase = i % period;
+        int half = period / 2;
+        return (phase < half ? phase : period - phase) * 2 * amplitude / period - amplitude / 2;
+    };
+    return {triangle(move * 7, 97, 300), triangle(move * 5, 89, 200)};
+}
+
+// Waits until the drag rule has put the lens under `pointer`.
+bool WaitForDraggedTo(const StartedProcess& lens, POINT pointer,
+                      const LensSettingsRecord& settings, std::string* failure)
+{
+    LensPoint expected = DraggedPosition({pointer.x, pointer.y}, settings.size, settings.zoom,
+                                         GetSystemMetrics(SM_CXSCREEN),
+                                         GetSystemMetrics(SM_CYSCREEN));
+    if (WaitForPosition(lens.window, expected))
+        return true;
+    *failure = "the pointer at " + PlaceName({pointer.x, pointer.y}) + " left the lens at " +
+               PlaceName(WindowPosition(lens.window)) + ", not " + PlaceName(expected);
+    return false;
+}
+
+// The last move goes back to the press point, on the crosshair, so the lens
+// ends where it began and repeated drags do not wander off the screen.
+bool DriveDrag(const StartedProcess& lens, int moves, UseState* state, std::string* failure)
+{
+    int32_t k = CrosshairPosition(state->settings.size, state->settings.zoom);
+    POINT press = ScreenPointOf(lens.window, k, k);
+    // The pointer is moved off the press point and back: the platform sends
+    // a press to the window under the pointer's last move, and the lens may
+    // have moved under a pointer at rest.
+    if (!MovePointerTo(press.x + 1, press.y) || !MovePointerTo(press.x, press.y)) {
+        *failure = "the pointer did not reach the lens";
+        return false;
+    }
+    PressButton(LeftButton);
+    if (!WaitUntil([&] { return IsTopmost(lens.window); })) {
+        ReleaseButton(LeftButton);
+        *failure = "a press on the lens at " + PlaceName({press.x, press.y}) +
+                   " started no drag";
+        return false;
+    }
+    for (int move = 1; move <= moves; ++move) {
+        POINT offset = move == moves ? POINT{0, 0} : DragOffset(move);
+        POINT pointer = {press.x + offset.x, press.y + offset.y};
+        if (!MovePointerTo(pointer.x, pointer.y)) {
+            ReleaseButton(LeftButton);
+            *failure = "the pointer did not arrive during the drag";
+            return false;
+        }
+        ++state->dragMoves;
+        if ((move % kMovesPerWait == 0 || move == moves) &&
+            !WaitForDraggedTo(lens, pointer, state->settings, failure)) {
+            ReleaseButton(LeftButton);
+            return false;
+        }
+    }
+    ReleaseButton(LeftButton);
+    if (!WaitForInputHandled()) {
+        *failure = "the lens did not answer a copy after the drag";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ProcessFigures ReadProcessFigures(HANDLE process)
+{
+    ProcessFigures figures = {};
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof counters;
+    figures.answered = GetProcessMemoryInfo(
+        process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters) != 0;
+    figures.fromPagefileUsage = counters.PrivateUsage == 0;
+    figures.privateBytes =
+        figures.fromPagefileUsage ? counters.PagefileUsage : counters.PrivateUsage;
+    figures.gdiObjects = GetGuiResources(process, GR_GDIOBJECTS);
+    figures.userObjects = GetGuiResources(process, GR_USEROBJECTS);
+    return figures;
+}
+
+bool StartLensForUse(StartedProcess* backdrop, StartedProcess* lens, UseState* state)
+{
+    *state = {kBuiltInSettings, 0, 0, 0};
+    return StartBackdrop(BackdropOptions(), backdrop) &&
+           StartLensWithKeyboard(kBuiltInSettings, lens);
+}
+
+bool DriveUse(const StartedProcess& lens, const UseCounts& counts, UseState* state,
+              std::string* failure)
+{
+    for (int sent = 0; sent < counts.paintCommands; sent += kRoundCommands)
+        if (!DriveRound(lens, std::min(kRoundCommands, counts.paintCommands - sent), state,
+                        failure))
+            return false;
+    return counts.dragMoves == 0 || DriveDrag(lens, counts.dragMoves, state, failure);
+}
+
+FrameComparison FinalFrame(const StartedProcess& lens, const UseState& state)
+{
+    return WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()), state.settings);
+}
