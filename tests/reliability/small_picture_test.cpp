@@ -1,0 +1,155 @@
+// Kestrum reliability tests - a snapshot smaller than the screen, as after
+// the screen shrank while the copy was held: the frame reads nothing beyond
+// the copy and shows the off-screen grey there. The copy's memory ends at a
+// page that cannot be read, and the bytes before it hold a colour of their own.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "lens/frame.h"
+
+namespace {
+
+const int32_t kPictureWidth = 800;
+const int32_t kPictureHeight = 600;
+const uint32_t kBeforeThePicture = 0x00010203;  // in the bytes just before it
+
+// Every pixel its own colour, none of them grey or the guard's colour: blue
+// always holds 0x40 and the high bits of x and y.
+uint32_t PicturePixel(int32_t x, int32_t y)
+{
+    uint32_t blue = 0x40u | (static_cast<uint32_t>(x) >> 8 << 2) | (static_cast<uint32_t>(y) >> 8);
+    return (static_cast<uint32_t>(x) & 0xFFu) << 16 | (static_cast<uint32_t>(y) & 0xFFu) << 8 |
+           blue;
+}
+
+// The picture's pixels, placed to end where readable memory ends.
+struct GuardedPicture {
+    uint8_t* reserved;  // the whole reservation, its first and last page unreadable
+    uint32_t* pixels;
+};
+
+GuardedPicture MakeGuardedPicture()
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    SIZE_T page = system.dwPageSize;
+    SIZE_T bytes = static_cast<SIZE_T>(kPictureWidth) * kPictureHeight * 4;
+    SIZE_T committed = (bytes + page - 1) / page * page;
+    GuardedPicture guarded = {static_cast<uint8_t*>(VirtualAlloc(
+                                  nullptr, committed + 2 * page, MEM_RESERVE, PAGE_NOACCESS)),
+                              nullptr};
+    if (guarded.reserved == nullptr ||
+        VirtualAlloc(guarded.reserved + page, committed, MEM_COMMIT, PAGE_READWRITE) == nullptr)
+        return guarded;
+    uint32_t* start = reinterpret_cast<uint32_t*>(guarded.reserved + page);
+    uint32_t* end = reinterpret_cast<uint32_t*>(guarded.reserved + page + committed);
+    guarded.pixels = end - static_cast<SIZE_T>(kPictureWidth) * kPictureHeight;
+    for (uint32_t* p = start; p < guarded.pixels; ++p)
+        *p = kBeforeThePicture;
+    for (int32_t y = 0; y < kPictureHeight; ++y)
+        for (int32_t x = 0; x < kPictureWidth; ++x)
+            guarded.pixels[y * kPictureWidth + x] = PicturePixel(x, y);
+    return guarded;
+}
+
+void FreeGuardedPicture(GuardedPicture& guarded)
+{
+    if (guarded.reserved != nullptr)
+        VirtualFree(guarded.reserved, 0, MEM_RELEASE);
+    guarded = {nullptr, nullptr};
+}
+
+struct SmallPictureCase {
+    const char* name;
+    int32_t S;
+    int32_t Z;  // a divisor of S: each source pixel is a Z x Z block
+    LensPoint lens;
+};
+
+void PrintTo(const SmallPictureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// S 160 and Z 8 magnify a source square of 20 from (lens + 70).
+const SmallPictureCase kCases[] = {
+    {"PastTheRightEdge", 160, 8, {720, 300}},         // columns 790 .. 809
+    {"PastTheBottomEdge", 160, 8, {300, 520}},        // rows 590 .. 609
+    {"PastTheLastPixel", 160, 8, {725, 525}},         // the copy's last bytes
+    {"BeforeTheFirstPixel", 160, 8, {-80, -80}},      // columns and rows -10 .. 9
+    {"WhollyBeyondButOnTheScreen", 160, 8, {760, 560}},
+    {"OneToOnePastTheCorner", 160, 1, {720, 520}},    // 80 x 80 of 160 x 160 inside
+    {"LargestLensPastTheCorner", 600, 4, {360, 260}}, // columns 660 .. 809
+};
+
+class SmallPicture : public ::testing::TestWithParam<SmallPictureCase> {};
+
+TEST_P(SmallPicture, FrameShowsTheCopyAndGreyBeyondIt)
+{
+    const SmallPictureCase& c = GetParam();
+    GuardedPicture guarded = MakeGuardedPicture();
+    PixelPicture picture = {guarded.pixels, kPictureWidth, kPictureHeight};
+    if (picture.bits == nullptr)
+        FreeGuardedPicture(guarded);
+    ASSERT_NE(nullptr, picture.bits);
+
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = c.S;
+    info.bmiHeader.biHeight = -c.S;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC frame = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(frame, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    EXPECT_NE(nullptr, bitmap);
+    HGDIOBJ prior = SelectObject(frame, bitmap);
+    LensSettingsRecord settings = {c.S, c.Z, 0, 0, 0, 0, 0};  // no overlays
+    COLORREF picked = ComposeFrame(frame, static_cast<uint32_t*>(bits), picture, c.lens, settings);
+    GdiFlush();
+
+    SourceSquare square = SourceSquareFor(c.S, c.Z, c.lens);
+    const uint32_t* shown = static_cast<const uint32_t*>(bits);
+    int wrong = 0;
+    int grey = 0;
+    std::string firstWrong;
+    for (int32_t y = 0; y < c.S; ++y) {
+        for (int32_t x = 0; x < c.S; ++x) {
+            int32_t sx = square.left + x / c.Z;
+            int32_t sy = square.top + y / c.Z;
+            bool inside = sx >= 0 && sx < kPictureWidth && sy >= 0 && sy < kPictureHeight;
+            uint32_t expected = inside ? PicturePixel(sx, sy) : kOffScreenPixel;
+            uint32_t actual = shown[y * c.S + x] & 0x00FFFFFFu;
+            grey += inside ? 0 : 1;
+            if (actual != expected && wrong++ == 0)
+                firstWrong = "frame (" + std::to_string(x) + ", " + std::to_string(y) +
+                             ") source (" + std::to_string(sx) + ", " + std::to_string(sy) +
+                             "): " + std::to_string(actual) + " not " + std::to_string(expected);
+        }
+    }
+    int32_t half = c.S / 2;
+    int32_t sampleX = square.left + half / c.Z;
+    int32_t sampleY = square.top + half / c.Z;
+    bool sampleInside = sampleX >= 0 && sampleX < kPictureWidth && sampleY >= 0 &&
+                        sampleY < kPictureHeight;
+    SelectObject(frame, prior);
+    DeleteObject(bitmap);
+    DeleteDC(frame);
+    FreeGuardedPicture(guarded);
+
+    EXPECT_EQ(0, wrong) << firstWrong;
+    EXPECT_GT(grey, 0) << "the case does not reach beyond the copy";
+    EXPECT_EQ(sampleInside ? ColorRefOfPixel(PicturePixel(sampleX, sampleY)) : kOffScreenColor,
+              picked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lenses, SmallPicture, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SmallPictureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
