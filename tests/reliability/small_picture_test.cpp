@@ -106,7 +106,11 @@ TEST_P(SmallPicture, FrameShowsTheCopyAndGreyBeyondIt)
     void* bits = nullptr;
     HDC frame = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(frame, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    EXPECT_NE(nullptr, bitmap);
+    if (bitmap == nullptr) {
+        DeleteDC(frame);
+        FreeGuardedPicture(guarded);
+    }
+    ASSERT_NE(nullptr, bitmap);
     HGDIOBJ prior = SelectObject(frame, bitmap);
     LensSettingsRecord settings = {c.S, c.Z, 0, 0, 0, 0, 0};  // no overlays
     COLORREF picked = ComposeFrame(frame, static_cast<uint32_t*>(bits), picture, c.lens, settings);
