@@ -76,8 +76,9 @@ protected:
         const PathCase& c = GetParam();
         where = c.directory != nullptr ? Child(Child(tree, L"lens"), c.directory)
                                        : PaddedToTheLimit(Child(tree, L"lens"));
-        if (c.directory == nullptr)
+        if (c.directory == nullptr) {
             ASSERT_EQ(259u, Child(where, L"Kestrum.exe").size());
+        }
         ASSERT_TRUE(MakeDirectories(where));
         ASSERT_TRUE(WriteBytes(Child(Parent(where), kFileName), kDecoy));
         ASSERT_TRUE(WriteBytes(Child(current, kFileName), kDecoy));
