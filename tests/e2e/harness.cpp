@@ -31,15 +31,6 @@ bool clipboardHeld;                      // the test process holds the clipboard
 HWND clipboardOwner;                     // hidden window the test process uses the clipboard with
 HANDLE killJob;                          // kills the started processes if the test dies
 
-// A Linux path of the build tree as the Wine processes see it.
-std::string WindowsPath(const char* unixPath)
-{
-    std::string path = "Z:";
-    for (const char* c = unixPath; *c != '\0'; ++c)
-        path += *c == '/' ? '\\' : *c;
-    return path;
-}
-
 void JoinKillJob(HANDLE process)
 {
     if (killJob == nullptr) {
@@ -370,6 +361,15 @@ std::string MagnifiedPixelName(const ScreenPicture& snapshot, const SourceSquare
 }
 
 }  // namespace
+
+std::string WindowsPath(const char* unixPath)
+{
+    std::string path = "Z:";
+    for (const char* c = unixPath; *c != '\0'; ++c)
+        path += *c == '/' ? '\\' : *c;
+    return path;
+}
+
 
 // ---------------------------------------------------------------- waiting
 

@@ -113,6 +113,10 @@ bool IsRunning(const StartedProcess& process);
 // removes the run directories. Safe to call more than once.
 void EndStartedProcesses();
 
+// A Linux path of the build tree as the Wine processes see it (Z: is the
+// Linux root).
+std::string WindowsPath(const char* unixPath);
+
 // The settings text for a record: section "Setting" and the seven keys.
 std::string SettingsText(const LensSettingsRecord& settings);
 
