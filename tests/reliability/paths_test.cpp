@@ -145,6 +145,44 @@ TEST_P(SettingsPlace, OnlyTheFileBesideTheExecutableCounts)
     EXPECT_EQ(kMine, after);
 }
 
+// Where the file cannot be created, the lens runs on the built-in values,
+// and a double click, finding no "Zoom", sets the zoom to 16.
+TEST(UnwritableDirectory, LensRunsOnTheBuiltInValues)
+{
+    StartedProcess backdrop = {};
+    StartedProcess lens = {};
+    struct EndAtExit {
+        ~EndAtExit() { EndEverything(); }
+    } endAtExit;
+    ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
+    std::wstring tree = MakeTestTree();
+    std::wstring where = Child(tree, L"locked");
+    std::wstring current = Child(tree, L"current");
+    ASSERT_TRUE(MakeDirectories(where) && MakeDirectories(current));
+    ASSERT_TRUE(WriteBytes(Child(tree, kFileName), kDecoy));
+    ASSERT_TRUE(PlaceKestrumIn(where));
+    if (!MakeDirectoryImmutable(where))
+        GTEST_SKIP() << "no way here to make a directory that refuses new files";
+
+    ASSERT_TRUE(StartKestrumFrom(where, current, &lens));
+    EXPECT_TRUE(LensRunsWith(lens, Lens(160, 8)));
+    POINT centre = ScreenPointOf(lens.window, 80, 80);
+    ASSERT_TRUE(DoubleClickAt(centre.x, centre.y));
+    FrameComparison frame =
+        WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()), Lens(160, 16));
+    EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
+    PostMessageA(lens.window, WM_CLOSE, 0, 0);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(WaitForExit(lens, &exitCode));
+    EXPECT_EQ(0u, exitCode);
+
+    EXPECT_EQ(std::vector<std::wstring>({L"Kestrum.exe"}), DirectoryEntries(where));
+    EXPECT_EQ(std::vector<std::wstring>(), DirectoryEntries(current));
+    std::string decoy;
+    EXPECT_TRUE(ReadBytes(Child(tree, kFileName), &decoy));
+    EXPECT_EQ(kDecoy, decoy);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, SettingsPlace, ::testing::ValuesIn(kPathCases),
                          [](const ::testing::TestParamInfo<PathCase>& info) {
                              return std::string(info.param.name);

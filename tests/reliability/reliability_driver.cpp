@@ -9,6 +9,7 @@ namespace {
 
 std::vector<HANDLE> ownProcesses;      // started by StartKestrumFrom
 std::vector<std::wstring> testTrees;   // made by MakeTestTree
+std::vector<std::wstring> immutables;  // made immutable, to be undone
 HANDLE ownKillJob;                     // kills them should the test die
 
 std::wstring Widened(const std::string& text)
@@ -45,6 +46,60 @@ int32_t OtherZoom(int32_t S, int32_t Z)
 {
     int32_t other = Z == 2 ? 4 : 2;
     return S / other == S / Z ? other + 1 : other;
+}
+
+// The host's path of a Windows path, through Wine's own export; empty
+// elsewhere.
+std::string HostPathOf(const std::wstring& path)
+{
+    typedef char*(CDECL * UnixFileName)(const wchar_t*);
+    UnixFileName unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (unixFileName == nullptr)
+        return "";
+    char* unixPath = unixFileName(path.c_str());
+    if (unixPath == nullptr)
+        return "";
+    std::string result = unixPath;
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+// Starts a host program (Wine runs a host executable named by its host
+// path). Neither its end nor its exit code comes through Wine, so the caller
+// watches for the program's effect.
+bool StartHostCommand(const std::string& commandLine)
+{
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return false;
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return true;
+}
+
+bool ChangeImmutable(const std::wstring& directory, const char* change)
+{
+    std::string host = HostPathOf(directory);
+    return !host.empty() && host.find('"') == std::string::npos &&
+           StartHostCommand(std::string("/usr/bin/chattr ") + change + " \"" + host + "\"");
+}
+
+bool CanCreateFileIn(const std::wstring& directory)
+{
+    std::wstring probe = Child(directory, L"probe.tmp");
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    DeleteFileW(probe.c_str());
+    return true;
 }
 
 }  // namespace
@@ -181,11 +236,17 @@ std::wstring MakeTestTree()
     return name;
 }
 
+bool PlaceKestrumIn(const std::wstring& directory)
+{
+    return CopyFileW(WindowsPathOf(KESTRUM_EXE_PATH).c_str(),
+                     Child(directory, L"Kestrum.exe").c_str(), FALSE) != 0;
+}
+
 bool StartKestrumFrom(const std::wstring& directory, const std::wstring& current,
                       StartedProcess* lens)
 {
     std::wstring exe = Child(directory, L"Kestrum.exe");
-    if (!CopyFileW(WindowsPathOf(KESTRUM_EXE_PATH).c_str(), exe.c_str(), FALSE))
+    if (!PathExists(exe) && !PlaceKestrumIn(directory))
         return false;
     std::wstring commandLine = L"\"" + exe + L"\"";
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
@@ -215,6 +276,8 @@ void EndEverything()
     }
     ownProcesses.clear();
     EndStartedProcesses();
+    while (!immutables.empty())
+        MakeDirectoryMutable(immutables.back());
     for (const std::wstring& tree : testTrees)
         RemoveTree(tree);
     testTrees.clear();
@@ -238,4 +301,19 @@ std::string AnsiSpelling(const std::wstring& path, bool* exact)
     }
     *exact = !defaulted && Widened(ansi) == path;
     return ansi;
+}
+
+bool MakeDirectoryImmutable(const std::wstring& directory)
+{
+    immutables.push_back(directory);
+    return ChangeImmutable(directory, "+i") &&
+           WaitUntil([&] { return !CanCreateFileIn(directory); }, 5000);
+}
+
+void MakeDirectoryMutable(const std::wstring& directory)
+{
+    if (ChangeImmutable(directory, "-i"))
+        WaitUntil([&] { return CanCreateFileIn(directory); }, 5000);
+    immutables.erase(std::remove(immutables.begin(), immutables.end(), directory),
+                     immutables.end());
 }

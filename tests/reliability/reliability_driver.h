@@ -48,8 +48,12 @@ std::wstring Parent(const std::wstring& path);
 // trailing backslash); EndEverything removes it with its contents.
 std::wstring MakeTestTree();
 
-// Copies Kestrum.exe into `directory` and starts it there with `current`
-// as its current directory, and waits for its first painted frame.
+// Copies Kestrum.exe into `directory`.
+bool PlaceKestrumIn(const std::wstring& directory);
+
+// Starts `directory`\Kestrum.exe, copied there first unless it is there
+// already, with `current` as its current directory, and waits for its first
+// painted frame.
 bool StartKestrumFrom(const std::wstring& directory, const std::wstring& current,
                       StartedProcess* lens);
 
@@ -62,3 +66,13 @@ std::wstring WindowsDirectory();
 
 // A path as the ANSI code page spells it, and whether it does so exactly.
 std::string AnsiSpelling(const std::wstring& path, bool* exact);
+
+// Makes the directory immutable on the host's file system (chattr +i), so
+// that not even the superuser can create a file in it; false where the
+// platform cannot (no Wine, no chattr, no right to it). Wine runs as root
+// here, and the read-only attribute of a directory stops nothing.
+bool MakeDirectoryImmutable(const std::wstring& directory);
+
+// Undoes MakeDirectoryImmutable; EndEverything does it for every directory
+// made immutable.
+void MakeDirectoryMutable(const std::wstring& directory);
