@@ -49,8 +49,8 @@ int Soak(double seconds, const UseCounts& chunk)
     PrintFigures("at the end", end);
     long growth = static_cast<long>(end.privateBytes) - static_cast<long>(start.privateBytes);
     int paints = state.zoomSteps + state.nudges - paintsBefore;
-    std::printf("ran %.1f s: %d paint commands (%.0f a second), %d drag moves\n", took, paints,
-                paints / took, state.dragMoves - movesBefore);
+    std::printf("ran %.1f s: %d paint commands (%.0f a second), %d drag moves (%d stalled)\n",
+                took, paints, paints / took, state.dragMoves - movesBefore, state.stalledMoves);
     std::printf("private bytes growth %ld (tolerance %lu)\n", growth,
                 static_cast<unsigned long>(kPrivateGrowthTolerance));
     std::printf("final frame: %d of %d blocks wrong %s\n", frame.badBlocks, frame.blocks,

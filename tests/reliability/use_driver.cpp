@@ -13,8 +13,10 @@ const int kZoomStepsPerDirection = 40;
 const int kNudgesPerDirection = 10;
 const int kRoundCommands = 2 * kZoomStepsPerDirection + 2 * kNudgesPerDirection;
 
-// Drag moves between two waits for the lens to follow the pointer.
+// Drag moves between two waits for the lens to follow the pointer, and how
+// long the lens may take before the move counts as stalled.
 const int kMovesPerWait = 100;
+const DWORD kStallTimeoutMs = 3000;
 
 std::string PlaceName(LensPoint p)
 {
@@ -68,14 +70,27 @@ POINT DragOffset(int move)
     return {triangle(move * 7, 97, 300), triangle(move * 5, 89, 200)};
 }
 
-// Waits until the drag rule has put the lens under `pointer`.
-bool WaitForDraggedTo(const StartedProcess& lens, POINT pointer,
-                      const LensSettingsRecord& settings, std::string* failure)
+bool IsAt(HWND hwnd, LensPoint expected)
 {
-    LensPoint expected = DraggedPosition({pointer.x, pointer.y}, settings.size, settings.zoom,
-                                         GetSystemMetrics(SM_CXSCREEN),
+    LensPoint now = WindowPosition(hwnd);
+    return now.x == expected.x && now.y == expected.y;
+}
+
+// Waits until the drag rule has put the lens under `pointer`. Under Wine a
+// move now and then reaches the lens only once the pointer moves again: if
+// the lens has not followed after a while, the pointer goes one pixel off
+// and back, and the stall is counted.
+bool WaitForDraggedTo(const StartedProcess& lens, POINT pointer, UseState* state,
+                      std::string* failure)
+{
+    LensPoint expected = DraggedPosition({pointer.x, pointer.y}, state->settings.size,
+                                         state->settings.zoom, GetSystemMetrics(SM_CXSCREEN),
                                          GetSystemMetrics(SM_CYSCREEN));
-    if (WaitForPosition(lens.window, expected))
+    if (WaitUntil([&] { return IsAt(lens.window, expected); }, kStallTimeoutMs))
+        return true;
+    ++state->stalledMoves;
+    if (MovePointerTo(pointer.x + 1, pointer.y) && MovePointerTo(pointer.x, pointer.y) &&
+        WaitForPosition(lens.window, expected))
         return true;
     *failure = "the pointer at " + PlaceName({pointer.x, pointer.y}) + " left the lens at " +
                PlaceName(WindowPosition(lens.window)) + ", not " + PlaceName(expected);
@@ -112,7 +127,7 @@ bool DriveDrag(const StartedProcess& lens, int moves, UseState* state, std::stri
         }
         ++state->dragMoves;
         if ((move % kMovesPerWait == 0 || move == moves) &&
-            !WaitForDraggedTo(lens, pointer, state->settings, failure)) {
+            !WaitForDraggedTo(lens, pointer, state, failure)) {
             ReleaseButton(LeftButton);
             return false;
         }
@@ -144,7 +159,7 @@ ProcessFigures ReadProcessFigures(HANDLE process)
 
 bool StartLensForUse(StartedProcess* backdrop, StartedProcess* lens, UseState* state)
 {
-    *state = {kBuiltInSettings, 0, 0, 0};
+    *state = {kBuiltInSettings, 0, 0, 0, 0};
     return StartBackdrop(BackdropOptions(), backdrop) &&
            StartLensWithKeyboard(kBuiltInSettings, lens);
 }

@@ -21,6 +21,7 @@ struct UseState {
     int zoomSteps;
     int nudges;
     int dragMoves;
+    int stalledMoves;  // moves the lens followed only after the pointer moved again
 };
 
 // The lens's memory as the platform reports it; `answered` false when it

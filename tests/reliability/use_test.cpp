@@ -36,9 +36,9 @@ TEST_F(HoursOfUse, FrameStaysExactAndMemoryFlat)
     ProcessFigures after = ReadProcessFigures(lens.process);
     EXPECT_TRUE(IsRunning(lens));
 
-    std::printf("paint commands %d (zoom steps %d, nudges %d), drag moves %d\n",
+    std::printf("paint commands %d (zoom steps %d, nudges %d), drag moves %d (%d stalled)\n",
                 state.zoomSteps + state.nudges - paintsBefore, state.zoomSteps, state.nudges,
-                state.dragMoves - movesBefore);
+                state.dragMoves - movesBefore, state.stalledMoves);
     std::printf("private bytes%s %lu -> %lu, growth %ld; GDI objects %lu -> %lu, USER objects "
                 "%lu -> %lu\n",
                 before.fromPagefileUsage ? " (PagefileUsage: PrivateUsage reads 0)" : "",
