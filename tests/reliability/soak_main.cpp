@@ -57,7 +57,6 @@ int Soak(double seconds, const UseCounts& chunk)
                 frame.firstBad.c_str());
     bool good = frame.blocks > 0 && frame.badBlocks == 0 && IsRunning(lens) && start.answered &&
                 growth <= static_cast<long>(kPrivateGrowthTolerance);
-    EndStartedProcesses();
     std::printf("%s\n", good ? "PASSED" : "FAILED");
     return good ? 0 : 1;
 }
@@ -73,5 +72,7 @@ int main(int argc, char** argv)
     UseCounts chunk = {1000, 200};
     if (argc == 4)
         chunk = {std::atoi(argv[2]), std::atoi(argv[3])};
-    return Soak(std::atof(argv[1]), chunk);
+    int result = Soak(std::atof(argv[1]), chunk);
+    EndStartedProcesses();
+    return result;
 }
