@@ -30,26 +30,26 @@ HBITMAP CreateEdgeMaskBitmap(HDC dc, int S, void** bits)
 }
 
 // The round edge is whatever the platform's Arc draws: drawn once into a
-// mask, so that the grid and crosshair can still be laid over it.
+// mask, so that the grid and crosshair can still be laid over it. The mask
+// borrows the frame context for the one call rather than a context of its
+// own.
 COLORREF ComposeWithRoundEdge(HDC frame, uint32_t* frameBits, const PixelPicture& source,
                               LensPoint lens, const LensSettingsRecord& settings)
 {
     int S = settings.size;
     void* maskBits = nullptr;
-    HDC maskContext = CreateCompatibleDC(frame);
     HBITMAP maskBitmap = CreateEdgeMaskBitmap(frame, S, &maskBits);
-    HGDIOBJ priorMask = SelectObject(maskContext, maskBitmap);
+    HGDIOBJ frameBitmap = SelectObject(frame, maskBitmap);
     LensBox box = RoundEdgeBox(S);
     // Equal start and end points: the whole ellipse.
-    Arc(maskContext, box.left, box.top, box.right, box.bottom, 0, 0, 0, 0);
+    Arc(frame, box.left, box.top, box.right, box.bottom, 0, 0, 0, 0);
+    SelectObject(frame, frameBitmap);
     GdiFlush();
     // Each mask row is padded to whole 32-bit words.
     EdgeMask mask = {static_cast<const uint8_t*>(maskBits), (S + 31) / 32 * 4};
     uint32_t picked =
         ComposeFramePixels(frameBits, source, lens, settings, maskBits != nullptr ? &mask : nullptr);
-    SelectObject(maskContext, priorMask);
     DeleteObject(maskBitmap);
-    DeleteDC(maskContext);
     return ColorRefOfPixel(picked);
 }
 
