@@ -13,6 +13,7 @@
 #include "lens/frame.h"
 #include "lens/geometry.h"
 #include "lens/snapshot.h"
+#include "tests/render/reference_frame.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ struct Row {
     char name[32];
     int runs;
     double median;
-    double floor;  // compose rows only
+    double floor;     // compose rows only
+    double straight;  // compose rows only: the straightforward composition
     double plain;
 };
 
@@ -116,6 +118,28 @@ void PaintFloor(HDC target, int S)
     DeleteDC(frame);
 }
 
+// The straightforward composition, one GDI call per step (the tests'
+// reference), made and presented as a paint would: the figure before the
+// one-pass frame.
+void PaintStraightforward(HDC target, LensPoint lens)
+{
+    int S = LensSettings.size;
+    HDC frame = CreateCompatibleDC(target);
+    HBITMAP frameBitmap = CreateCompatibleBitmap(target, S, S);
+    HGDIOBJ priorBitmap = SelectObject(frame, frameBitmap);
+    ReferencePens pens = {CreatePen(PS_SOLID, 1, RGB(192, 192, 192)),
+                          CreatePen(PS_SOLID, 1, RGB(255, 0, 0))};
+    PixelPicture snapshot = SnapshotSource();
+    ComposeReferenceFrame(frame, {ScreenSnapshot.dc, snapshot.width, snapshot.height}, lens,
+                          LensSettings, pens);
+    BitBlt(target, 0, 0, S, S, frame, 0, 0, SRCCOPY);
+    SelectObject(frame, priorBitmap);
+    DeleteObject(frameBitmap);
+    DeleteObject(pens.grey);
+    DeleteObject(pens.red);
+    DeleteDC(frame);
+}
+
 // A hidden window gives the lens position to the paint's body, as the lens
 // window does; the frame is presented onto a memory target.
 Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
@@ -131,6 +155,7 @@ Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
     Surface other = MakeSurface(S, S);
     row.median = MedianMicroseconds(row.runs, [&] { PresentLensFrame(window, target.dc); });
     row.floor = MedianMicroseconds(row.runs, [&] { PaintFloor(target.dc, S); });
+    row.straight = MedianMicroseconds(row.runs, [&] { PaintStraightforward(target.dc, lens); });
     row.plain = MedianMicroseconds(
         kPlainCopyRuns, [&] { BitBlt(target.dc, 0, 0, S, S, other.dc, 0, 0, SRCCOPY); });
     FreeSurface(other);
@@ -141,7 +166,7 @@ Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
 
 Row CaptureRow(int W, int H)
 {
-    Row row = {"capture", kCaptureRuns, 0, 0, 0};
+    Row row = {"capture", kCaptureRuns, 0, 0, 0, 0};
     ReleaseSnapshot();
     row.median = MedianMicroseconds(row.runs, [] {
         CaptureScreen();
@@ -200,20 +225,22 @@ int main()
 
     std::printf("Kestrum benchmark, screen %d x %d; medians in microseconds.\n", W, H);
     std::printf("Compose rows: the paint's whole body, every overlay on (round edge,\n"
-                "grid, crosshair, colour text); floor: make the frame as the paint does,\n"
-                "write each pixel once, draw the text, present, free; plain: one S x S\n"
-                "BitBlt between memory contexts.\n"
+                "grid, crosshair, colour text); straight: the same frame composed the\n"
+                "straightforward way, one GDI call per step (before); floor: make the\n"
+                "frame as the paint does, write each pixel once, draw the text, present,\n"
+                "free; plain: one S x S BitBlt between memory contexts.\n"
                 "Capture: CaptureScreen + ReleaseSnapshot; plain: one W x H BitBlt from\n"
                 "the screen into an existing bitmap.\n\n");
-    std::printf("%-22s %6s %10s %10s %10s %12s %8s\n", "case", "runs", "median us", "floor us",
-                "plain us", "floor-ratio", "ratio");
+    std::printf("%-22s %5s %10s %10s %9s %9s %12s %12s %7s\n", "case", "runs", "median us",
+                "straight", "floor us", "plain us", "floor-ratio", "straight/fl", "ratio");
     for (const Row& row : rows) {
-        std::printf("%-22s %6d %10.1f ", row.name, row.runs, row.median);
+        std::printf("%-22s %5d %10.1f ", row.name, row.runs, row.median);
         if (row.floor > 0)
-            std::printf("%10.1f %10.1f %12.2f", row.floor, row.plain, row.median / row.floor);
+            std::printf("%10.1f %9.1f %9.1f %12.2f %12.2f", row.straight, row.floor, row.plain,
+                        row.median / row.floor, row.straight / row.floor);
         else
-            std::printf("%10s %10.1f %12s", "-", row.plain, "-");
-        std::printf(" %8.1f\n", row.median / row.plain);
+            std::printf("%10s %9s %9.1f %12s %12s", "-", "-", row.plain, "-", "-");
+        std::printf(" %7.1f\n", row.median / row.plain);
     }
     std::printf("\n%-22s %12s\n", "memory", "bytes");
     for (const Memory& item : memory)
@@ -221,8 +248,11 @@ int main()
     std::printf("\n");
     for (const Row& row : rows) {
         std::printf("bench %s ratio %.1f\n", row.name, row.median / row.plain);
-        if (row.floor > 0)
+        if (row.floor > 0) {
             std::printf("bench %s floor-ratio %.2f\n", row.name, row.median / row.floor);
+            std::printf("bench %s straightforward-floor-ratio %.2f\n", row.name,
+                        row.straight / row.floor);
+        }
     }
     for (const Memory& item : memory)
         std::printf("bench %s bytes %ld\n", item.name, item.bytes);
