@@ -60,8 +60,7 @@ bool StartProgram(const std::string& commandLine, const char* directory, Started
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                         directory, &startup, &info))
         return false;
-    startedProcesses.push_back(info.hProcess);
-    JoinKillJob(info.hProcess);
+    AdoptStartedProcess(info.hProcess);
     ResumeThread(info.hThread);
     CloseHandle(info.hThread);
     started->process = info.hProcess;
@@ -361,6 +360,12 @@ std::string MagnifiedPixelName(const ScreenPicture& snapshot, const SourceSquare
 }
 
 }  // namespace
+
+void AdoptStartedProcess(HANDLE process)
+{
+    startedProcesses.push_back(process);
+    JoinKillJob(process);
+}
 
 std::string WindowsPath(const char* unixPath)
 {

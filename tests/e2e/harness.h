@@ -113,6 +113,11 @@ bool IsRunning(const StartedProcess& process);
 // removes the run directories. Safe to call more than once.
 void EndStartedProcesses();
 
+// Hands a process the test started itself (suspended, so that it cannot
+// start children first) to the harness: it joins the kill job, and
+// EndStartedProcesses ends it and closes the handle.
+void AdoptStartedProcess(HANDLE process);
+
 // A Linux path of the build tree as the Wine processes see it (Z: is the
 // Linux root).
 std::string WindowsPath(const char* unixPath);

@@ -7,37 +7,14 @@
 
 namespace {
 
-std::vector<HANDLE> ownProcesses;      // started by StartKestrumFrom
 std::vector<std::wstring> testTrees;   // made by MakeTestTree
 std::vector<std::wstring> immutables;  // made immutable, to be undone
-HANDLE ownKillJob;                     // kills them should the test die
 
 std::wstring Widened(const std::string& text)
 {
     wchar_t wide[4 * MAX_PATH];
     int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide, 4 * MAX_PATH);
     return length > 0 ? std::wstring(wide) : std::wstring();
-}
-
-// Linux path of the build tree as the Wine processes see it.
-std::wstring WindowsPathOf(const char* unixPath)
-{
-    std::string path = "Z:";
-    for (const char* c = unixPath; *c != '\0'; ++c)
-        path += *c == '/' ? '\\' : *c;
-    return Widened(path);
-}
-
-void JoinOwnKillJob(HANDLE process)
-{
-    if (ownKillJob == nullptr) {
-        ownKillJob = CreateJobObjectA(nullptr, nullptr);
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        SetInformationJobObject(ownKillJob, JobObjectExtendedLimitInformation, &limits,
-                                sizeof limits);
-    }
-    AssignProcessToJobObject(ownKillJob, process);
 }
 
 // Another zoom whose frame differs from Z's at any size: a source square of
@@ -238,7 +215,7 @@ std::wstring MakeTestTree()
 
 bool PlaceKestrumIn(const std::wstring& directory)
 {
-    return CopyFileW(WindowsPathOf(KESTRUM_EXE_PATH).c_str(),
+    return CopyFileW(Widened(WindowsPath(KESTRUM_EXE_PATH)).c_str(),
                      Child(directory, L"Kestrum.exe").c_str(), FALSE) != 0;
 }
 
@@ -257,8 +234,7 @@ bool StartKestrumFrom(const std::wstring& directory, const std::wstring& current
     if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
                         nullptr, current.c_str(), &startup, &info))
         return false;
-    ownProcesses.push_back(info.hProcess);
-    JoinOwnKillJob(info.hProcess);
+    AdoptStartedProcess(info.hProcess);
     ResumeThread(info.hThread);
     CloseHandle(info.hThread);
     *lens = {info.hProcess, info.dwProcessId, nullptr};
@@ -268,13 +244,6 @@ bool StartKestrumFrom(const std::wstring& directory, const std::wstring& current
 
 void EndEverything()
 {
-    for (HANDLE process : ownProcesses) {
-        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
-            TerminateProcess(process, 1);
-        WaitForSingleObject(process, kWaitTimeoutMs);
-        CloseHandle(process);
-    }
-    ownProcesses.clear();
     EndStartedProcesses();
     while (!immutables.empty())
         MakeDirectoryMutable(immutables.back());
