@@ -4,7 +4,7 @@ JOBS        := $(shell nproc)
 # Warnings are errors in every build of ours.
 CMAKE_FLAGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKESTRUM_WERROR=ON
 
-.PHONY: all deps configure build test run bench lint dist repro clean
+.PHONY: all deps configure build test test-wine10 run bench lint dist repro clean
 
 all: build
 
@@ -25,6 +25,11 @@ lint: build
 
 test: build lint repro
 	@tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The same suite on the second Win32 implementation: Wine 10 from Debian 13,
+# in a root under $(BUILD) made on first use.
+test-wine10: build
+	@tools/wine10.sh $(BUILD) tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 run: build
 	@tools/run.sh $(BUILD)

@@ -3,12 +3,18 @@
 # Wine prefix inside the build tree, and stops both afterwards whatever happens.
 #   tools/with-wine-display.sh BUILD_DIR COMMAND [ARGS...]
 # The command's exit code is this script's exit code.
+# KESTRUM_SCREEN (default 1024x768) and KESTRUM_DPI (default 96) choose the
+# display; each DPI and each Wine (KESTRUM_WINE_PREFIX_NAME) has its own prefix.
 set -u
 
 build_dir=$(cd "$1" && pwd)
 shift
+screen=${KESTRUM_SCREEN:-1024x768}
+dpi=${KESTRUM_DPI:-96}
+prefix_name=${KESTRUM_WINE_PREFIX_NAME:-wineprefix}
+[ "$dpi" = 96 ] || prefix_name="$prefix_name-dpi$dpi"
 
-export WINEPREFIX="$build_dir/wineprefix"
+export WINEPREFIX="$build_dir/$prefix_name"
 export WINEDEBUG=-all
 export WINEARCH=win32
 # Keep Wine from offering its .NET and HTML add-ons when it makes the prefix,
@@ -31,7 +37,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # Xvfb picks a free display number itself and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 200); do
     [ -s "$display_file" ] && break
@@ -54,5 +60,18 @@ wineserver -p </dev/null >/dev/null 2>&1 &
 # The first start in a new prefix creates it (several seconds); do it before
 # anything that is timed.
 wine cmd /c exit </dev/null >/dev/null 2>&1
+
+# The scaling a user sets in the display settings: the system's DPI, read by
+# the wineserver when it starts, so start it again.
+if [ "$dpi" != 96 ]; then
+    for key in 'HKCU\Control Panel\Desktop' \
+               'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+        wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
+    done
+    wineserver -k >/dev/null 2>&1
+    wineserver -w
+    wineserver -p </dev/null >/dev/null 2>&1 &
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+fi
 
 "$@"
