@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "lens/geometry.h"
+#include "lens/snapshot.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "shell/window.h"
@@ -58,6 +59,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     appInstance = hInstance;
     if (!RegisterLensClass())
         return 0;
+    // The first copy is the screen as it was before the lens appeared: some
+    // platforms give a window's area that has not painted yet as black, and
+    // the first frame would magnify that.
+    CaptureScreen();
     HWND hwnd = CreateLensWindow();
     if (hwnd == nullptr)
         return 0;

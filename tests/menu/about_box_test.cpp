@@ -113,18 +113,33 @@ TEST_F(AboutBoxTest, LensTakesNoInputWhileTheBoxIsOpen)
 }
 
 // Opening the box takes activation from the lens, which drops its snapshot:
-// a backdrop change made while the box is open shows after it has closed,
-// once the lens has repainted and moved over the change.
+// a backdrop change made while the lens held its copy shows once the box has
+// come and gone. When the new copy is taken (a paint while the box is open,
+// or after it) is the platform's affair, so the change comes first.
 TEST_F(AboutBoxTest, LensCapturesAnewAfterTheBox)
 {
     const RECT patch = {150, 150, 210, 210};  // far from the lens and the box
     const LensPoint overPatch = {100, 100};   // source square (170, 170), 20 x 20
+    const LensPoint start = {432, 304};
     ScreenPicture startUp = BackdropPicture(BackdropOptions());
     ASSERT_EQ(0, WaitForLensFrame(lens.window, startUp, kBareLens).badBlocks);
+    ASSERT_TRUE(ShowBackdropPatch(backdrop, patch));
 
+    // Still the start-up copy: no patch in the lens over it.
+    MoveWindowTo(lens.window, overPatch.x, overPatch.y);
+    FrameComparison held = WaitForLensFrame(lens.window, startUp, kBareLens);
+    EXPECT_GT(held.blocks, 300);
+    ASSERT_EQ(0, held.badBlocks) << held.firstBad;
+
+    // The copy is taken away from the patch, so that the lens's own window,
+    // which every copy holds, does not cover it.
+    MoveWindowTo(lens.window, start.x, start.y);
+    ASSERT_TRUE(WaitForPaintedFrame(lens.window));
+    ASSERT_TRUE(WaitUntil([&] {
+        return ScreenColorAt(patch.left + 30, patch.top + 30) == kDefaultPatchColor;
+    })) << "the backdrop did not paint the patch again";
     HWND box;
     ASSERT_TRUE(OpenAboutBox(lens.window, &box));
-    ASSERT_TRUE(ShowBackdropPatch(backdrop, patch));
     TapKey(VK_ESCAPE);
     ExpectClosedWithTheLensBack(box);
     ASSERT_TRUE(RepaintAndWait(lens.window));
