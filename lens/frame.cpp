@@ -1,11 +1,13 @@
 // Kestrum - painting the lens frame.
 // The frame is a 32-bit DIB section: the magnification, the grid, the
 // crosshair and a square edge are written straight into its bits in one
-// pass; GDI draws only the colour text and gives the round edge its pixels.
+// pass; GDI draws only the colour text, gives the round edge its pixels and
+// says, through its own stretch, which source pixel each frame pixel shows.
 #include "lens/frame.h"
 
 #include "lens/color_text.h"
 #include "lens/dib_section.h"
+#include "lens/platform_stretch.h"
 #include "lens/snapshot.h"
 
 COLORREF pickedColor;
@@ -34,7 +36,8 @@ HBITMAP CreateEdgeMaskBitmap(HDC dc, int S, void** bits)
 // borrows the frame context for the one call rather than a context of its
 // own.
 COLORREF ComposeWithRoundEdge(HDC frame, uint32_t* frameBits, const PixelPicture& source,
-                              LensPoint lens, const LensSettingsRecord& settings)
+                              LensPoint lens, const LensSettingsRecord& settings,
+                              const StretchMapping& stretch)
 {
     int S = settings.size;
     void* maskBits = nullptr;
@@ -47,8 +50,8 @@ COLORREF ComposeWithRoundEdge(HDC frame, uint32_t* frameBits, const PixelPicture
     GdiFlush();
     // Each mask row is padded to whole 32-bit words.
     EdgeMask mask = {static_cast<const uint8_t*>(maskBits), (S + 31) / 32 * 4};
-    uint32_t picked =
-        ComposeFramePixels(frameBits, source, lens, settings, maskBits != nullptr ? &mask : nullptr);
+    uint32_t picked = ComposeFramePixels(frameBits, source, lens, settings, stretch,
+                                         maskBits != nullptr ? &mask : nullptr);
     DeleteObject(maskBitmap);
     return ColorRefOfPixel(picked);
 }
@@ -83,13 +86,22 @@ PixelPicture SnapshotSource()
 COLORREF ComposeFrame(HDC frame, uint32_t* frameBits, const PixelPicture& source, LensPoint lens,
                       const LensSettingsRecord& settings)
 {
+    int32_t S = settings.size;
+    StretchMapping stretch = {};
+    // Without the platform's own mapping the frame shows no picture, only
+    // the off-screen grey, rather than pixels placed by a rule of ours.
+    PixelPicture shown = {nullptr, 0, 0};
+    if (MeasurePlatformStretch(frame, frameBits, S, SourceSquareFor(S, settings.zoom, lens).side,
+                               &stretch))
+        shown = source;
     COLORREF picked;
     if (settings.edge != 0 && settings.round != 0)
-        picked = ComposeWithRoundEdge(frame, frameBits, source, lens, settings);
+        picked = ComposeWithRoundEdge(frame, frameBits, shown, lens, settings, stretch);
     else
-        picked = ColorRefOfPixel(ComposeFramePixels(frameBits, source, lens, settings, nullptr));
+        picked = ColorRefOfPixel(
+            ComposeFramePixels(frameBits, shown, lens, settings, stretch, nullptr));
     if (settings.color != 0)
-        DrawColorText(frame, settings.size, picked);
+        DrawColorText(frame, S, picked);
     return picked;
 }
 

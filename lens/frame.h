@@ -24,11 +24,13 @@ PixelPicture SnapshotSource();
 // S x S frame.
 void DrawColorText(HDC frame, int S, COLORREF color);
 
-// Composes one S x S frame for a lens whose top-left is `lens`: the
-// magnified source square, then the edge, grid, crosshair and colour text
-// that `settings` switch on. `frame` is a memory context with a top-down
-// 32-bit S x S DIB section selected, whose pixels are `frameBits`. Returns
-// the colour sampled before the overlays.
+// Composes one S x S frame for a lens whose top-left is `lens`: the source
+// square magnified as the platform's StretchBlt places its pixels (measured
+// in the frame first; the off-screen grey everywhere when that fails), then
+// the edge, grid, crosshair and colour text that `settings` switch on.
+// `frame` is a memory context with a top-down 32-bit S x S DIB section
+// selected, whose pixels are `frameBits`. Returns the colour sampled before
+// the overlays.
 COLORREF ComposeFrame(HDC frame, uint32_t* frameBits, const PixelPicture& source, LensPoint lens,
                       const LensSettingsRecord& settings);
 

@@ -27,16 +27,16 @@ int32_t SourceIndex(int32_t start, int32_t offset, int32_t limit)
     return index >= 0 && index < limit ? index : -1;
 }
 
-void PlanStretch(FramePlan* plan, const PixelPicture& source, LensPoint lens, int32_t Z)
+void PlanStretch(FramePlan* plan, const PixelPicture& source, LensPoint lens, int32_t Z,
+                 const StretchMapping& stretch)
 {
     int32_t S = plan->S;
     SourceSquare square = SourceSquareFor(S, Z, lens);
     int32_t width = source.bits != nullptr ? source.width : 0;
     int32_t height = source.bits != nullptr ? source.height : 0;
     for (int32_t x = 0; x < S; ++x) {
-        int32_t offset = StretchedOffset(x, square.side, S);
-        plan->sourceColumn[x] = SourceIndex(square.left, offset, width);
-        plan->sourceRow[x] = SourceIndex(square.top, offset, height);
+        plan->sourceColumn[x] = SourceIndex(square.left, stretch.column[x], width);
+        plan->sourceRow[x] = SourceIndex(square.top, stretch.row[x], height);
     }
 }
 
@@ -145,17 +145,13 @@ uint32_t SampledPixel(const FramePlan& plan, const PixelPicture& source)
 
 }  // namespace
 
-int32_t StretchedOffset(int32_t x, int32_t n, int32_t S)
-{
-    return static_cast<int32_t>(((2 * static_cast<int64_t>(x) + 1) * n - 1) / (2 * S));
-}
-
 uint32_t ComposeFramePixels(uint32_t* frame, const PixelPicture& source, LensPoint lens,
-                            const LensSettingsRecord& settings, const EdgeMask* roundEdge)
+                            const LensSettingsRecord& settings, const StretchMapping& stretch,
+                            const EdgeMask* roundEdge)
 {
     FramePlan plan = {};
     plan.S = settings.size;
-    PlanStretch(&plan, source, lens, settings.zoom);
+    PlanStretch(&plan, source, lens, settings.zoom, stretch);
     PlanOverlays(&plan, settings, roundEdge);
 
     int32_t S = plan.S;

@@ -30,17 +30,22 @@ struct EdgeMask {
     int32_t stride;
 };
 
-// Which of the n source pixels the frame pixel at offset x (0..S-1) shows:
-// the one under the frame pixel's centre, a tie going to the lower one.
-int32_t StretchedOffset(int32_t x, int32_t n, int32_t S);
+// Which pixel of the source square (0 .. side - 1) each frame column and each
+// frame row shows: the platform's own stretch, as measured by the caller.
+struct StretchMapping {
+    int32_t column[kMaxLensSize];
+    int32_t row[kMaxLensSize];
+};
 
 // Writes the S x S frame of a lens whose top-left is `lens` into `frame`
 // (S * S pixels, top row first): the source square stretched over the whole
-// frame, then what `settings` switch on of the edge (the round edge from
-// `roundEdge`, which may be null when no round edge is drawn), the grid and
-// the crosshair. Returns the pixel sampled before the overlays.
+// frame as `stretch` places its pixels, then what `settings` switch on of the
+// edge (the round edge from `roundEdge`, which may be null when no round edge
+// is drawn), the grid and the crosshair. Returns the pixel sampled before the
+// overlays.
 uint32_t ComposeFramePixels(uint32_t* frame, const PixelPicture& source, LensPoint lens,
-                            const LensSettingsRecord& settings, const EdgeMask* roundEdge);
+                            const LensSettingsRecord& settings, const StretchMapping& stretch,
+                            const EdgeMask* roundEdge);
 
 // The COLORREF (0x00BBGGRR) of a pixel, its top byte dropped.
 uint32_t ColorRefOfPixel(uint32_t pixel);

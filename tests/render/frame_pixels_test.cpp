@@ -1,60 +1,107 @@
-// Kestrum tests - the stretch rule of the one-pass frame: which source pixel
-// each frame pixel shows when Z does not divide S.
+// Kestrum tests - the one-pass frame places the source pixels wherever the
+// mapping it is given puts them: a platform whose stretch breaks ties the
+// other way, or puts its wider blocks elsewhere, still gets its own pixels.
 #include "lens/frame_pixels.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
 
-// Widths of the runs of frame pixels that show the same source pixel.
-std::vector<int> BlockWidths(int n, int S)
+const int kPictureWidth = 64;
+const int kPictureHeight = 48;
+
+// Every pixel names its own place, and none is the off-screen grey.
+uint32_t PlacePixel(int x, int y)
 {
-    std::vector<int> widths;
-    int previous = -1;
-    for (int x = 0; x < S; ++x) {
-        int offset = StretchedOffset(x, n, S);
-        if (offset != previous)
-            widths.push_back(0);
-        ++widths.back();
-        previous = offset;
-    }
-    return widths;
+    return static_cast<uint32_t>(y) << 12 | static_cast<uint32_t>(x);
 }
 
-struct StretchCase {
-    int n;
+std::vector<uint32_t> PlacePicture()
+{
+    std::vector<uint32_t> bits;
+    for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x)
+            bits.push_back(PlacePixel(x, y));
+    return bits;
+}
+
+// Offsets 0, 0, ... 1, 1, ... from the widths of the blocks along one axis.
+std::vector<int> OffsetsOf(const std::vector<int>& widths)
+{
+    std::vector<int> offsets;
+    for (size_t block = 0; block < widths.size(); ++block)
+        offsets.insert(offsets.end(), widths[block], static_cast<int>(block));
+    return offsets;
+}
+
+struct MappingCase {
+    const char* name;
     int S;
-    std::vector<int> widths;
+    int Z;
+    LensPoint lens;
+    std::vector<int> columnWidths;
+    std::vector<int> rowWidths;
 };
 
-// The source pixel under each frame pixel's centre; a centre on a border
-// (S 7, n 2: pixel 3's centre is 3.5 = 7/2) goes to the lower one.
-const StretchCase kStretchCases[] = {
-    {2, 7, {4, 3}},
-    {3, 10, {3, 4, 3}},
-    {3, 16, {5, 6, 5}},
-    {7, 160, {23, 23, 23, 22, 23, 23, 23}},
-    {20, 160, std::vector<int>(20, 8)},
-    {1, 160, {160}},
-    {160, 160, std::vector<int>(160, 1)},
+// S 18, Z 4: four source pixels, and frame pixels 4 and 13 have their
+// centres on a border between two of them.
+const MappingCase kMappingCases[] = {
+    {"TiesToTheLowerPixel", 18, 4, {20, 10}, {5, 4, 5, 4}, {5, 4, 5, 4}},
+    {"TiesToTheUpperPixel", 18, 4, {20, 10}, {4, 5, 4, 5}, {4, 5, 4, 5}},
+    {"AxesBreakTiesApart", 18, 4, {20, 10}, {5, 4, 5, 4}, {4, 5, 4, 5}},
+    {"WideBlockFirst", 16, 3, {3, 30}, {4, 3, 3, 3, 3}, {4, 3, 3, 3, 3}},
+    {"WideBlockLast", 16, 3, {3, 30}, {3, 3, 3, 3, 4}, {3, 3, 3, 3, 4}},
+    // Source columns -2 .. 2 and rows 45 .. 49: part of it off the picture.
+    {"OverhangingTheCorner", 16, 3, {-7, 40}, {3, 4, 3, 3, 3}, {3, 3, 4, 3, 3}},
 };
 
-TEST(StretchedOffset, GivesEachFramePixelTheSourcePixelUnderItsCentre)
+struct FollowsMapping : ::testing::TestWithParam<MappingCase> {};
+
+TEST_P(FollowsMapping, ShowsTheSourcePixelTheMappingNamesInEveryFramePixel)
 {
-    for (const StretchCase& c : kStretchCases)
-        EXPECT_EQ(c.widths, BlockWidths(c.n, c.S)) << "n " << c.n << ", S " << c.S;
+    const MappingCase& c = GetParam();
+    std::vector<int> columns = OffsetsOf(c.columnWidths);
+    std::vector<int> rows = OffsetsOf(c.rowWidths);
+    ASSERT_EQ(c.S, static_cast<int>(columns.size()));
+    ASSERT_EQ(c.S, static_cast<int>(rows.size()));
+    StretchMapping stretch = {};
+    for (int i = 0; i < c.S; ++i) {
+        stretch.column[i] = columns[i];
+        stretch.row[i] = rows[i];
+    }
+    std::vector<uint32_t> picture = PlacePicture();
+    std::vector<uint32_t> frame(static_cast<size_t>(c.S) * c.S, 0xFFFFFFFF);
+    LensSettingsRecord settings = {c.S, c.Z, 0, 0, 0, 0, 0};
+
+    uint32_t picked = ComposeFramePixels(frame.data(), {picture.data(), kPictureWidth, kPictureHeight},
+                                         c.lens, settings, stretch, nullptr);
+
+    int side = c.S / c.Z;
+    int left = c.lens.x + (c.S - side) / 2;
+    int top = c.lens.y + (c.S - side) / 2;
+    auto expected = [&](int x, int y) {
+        int sx = left + columns[x];
+        int sy = top + rows[y];
+        bool onPicture = sx >= 0 && sy >= 0 && sx < kPictureWidth && sy < kPictureHeight;
+        return onPicture ? PlacePixel(sx, sy) : kOffScreenPixel;
+    };
+    int mismatches = 0;
+    std::string report;
+    for (int y = 0; y < c.S; ++y)
+        for (int x = 0; x < c.S; ++x)
+            if (frame[static_cast<size_t>(y) * c.S + x] != expected(x, y) && ++mismatches <= 5)
+                report += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    EXPECT_EQ(0, mismatches) << report;
+    EXPECT_EQ(expected(c.S / 2, c.S / 2), picked);
 }
 
-TEST(StretchedOffset, StartsAtTheFirstAndEndsAtTheLastSourcePixel)
-{
-    for (int S = 16; S <= 600; ++S)
-        for (int n = 1; n <= S; n += 7) {
-            ASSERT_EQ(0, StretchedOffset(0, n, S)) << n << "/" << S;
-            ASSERT_EQ(n - 1, StretchedOffset(S - 1, n, S)) << n << "/" << S;
-        }
-}
+INSTANTIATE_TEST_SUITE_P(Mappings, FollowsMapping, ::testing::ValuesIn(kMappingCases),
+                         [](const ::testing::TestParamInfo<MappingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ColorRefOfPixel, SwapsRedAndBlueAndDropsTheTopByte)
 {

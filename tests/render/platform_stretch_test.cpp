@@ -1,0 +1,102 @@
+// Kestrum tests - the stretch mapping measured from the platform: it must be
+// the mapping of the platform's own two-dimensional StretchBlt, pixel for
+// pixel, and look like an enlargement that repeats pixels.
+#include "lens/platform_stretch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render_pictures.h"
+
+namespace {
+
+struct StretchCase {
+    int S;
+    int side;
+};
+
+const StretchCase kStretchCases[] = {
+    {16, 1},   {16, 5},    {16, 15},   {16, 16},   {17, 2},    {18, 4},    {101, 20},
+    {101, 14}, {160, 7},   {160, 22},  {160, 20},  {160, 2},   {160, 159}, {599, 85},
+    {600, 7},  {600, 300}, {600, 599}, {600, 600}, {600, 1},
+};
+
+// Pixel (x, y) of a picture that names its own place.
+uint32_t PlacePixel(int x, int y)
+{
+    return static_cast<uint32_t>(y) << 12 | static_cast<uint32_t>(x);
+}
+
+struct PlatformStretch : ::testing::TestWithParam<StretchCase> {};
+
+TEST_P(PlatformStretch, IsTheMappingOfTheTwoDimensionalStretch)
+{
+    int S = GetParam().S;
+    int side = GetParam().side;
+    DibSurface frame = MakeDibSurface(S, S);
+    StretchMapping stretch = {};
+    ASSERT_TRUE(MeasurePlatformStretch(frame.dc, frame.bits, S, side, &stretch));
+
+    DibSurface square = MakeDibSurface(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            square.bits[y * side + x] = PlacePixel(x, y);
+    DibSurface stretched = MakeDibSurface(S, S);
+    ASSERT_TRUE(StretchBlt(stretched.dc, 0, 0, S, S, square.dc, 0, 0, side, side, SRCCOPY));
+    GdiFlush();
+    int mismatches = 0;
+    std::string report;
+    for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x)
+            if ((stretched.bits[y * S + x] & 0x00FFFFFF) !=
+                    PlacePixel(stretch.column[x], stretch.row[y]) &&
+                ++mismatches <= 5)
+                report += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    EXPECT_EQ(0, mismatches) << report;
+
+    FreeDibSurface(stretched);
+    FreeDibSurface(square);
+    FreeDibSurface(frame);
+}
+
+// What any enlargement by repeated pixels gives: each source pixel once, in
+// order, as one block S / side or S / side + 1 wide.
+void ExpectRepeatedPixels(const int32_t* offsets, int S, int side, const char* axis)
+{
+    std::vector<int> widths(side, 0);
+    for (int i = 0; i < S; ++i) {
+        ASSERT_TRUE(offsets[i] >= 0 && offsets[i] < side) << axis << " " << i;
+        if (i > 0) {
+            ASSERT_TRUE(offsets[i] == offsets[i - 1] || offsets[i] == offsets[i - 1] + 1)
+                << axis << " " << i;
+        }
+        ++widths[offsets[i]];
+    }
+    EXPECT_EQ(0, offsets[0]) << axis;
+    EXPECT_EQ(side - 1, offsets[S - 1]) << axis;
+    for (int block = 0; block < side; ++block)
+        EXPECT_TRUE(widths[block] == S / side || widths[block] == S / side + 1)
+            << axis << " block " << block << " is " << widths[block] << " wide";
+}
+
+TEST_P(PlatformStretch, RepeatsEachSourcePixelInOrder)
+{
+    int S = GetParam().S;
+    int side = GetParam().side;
+    DibSurface frame = MakeDibSurface(S, S);
+    StretchMapping stretch = {};
+    ASSERT_TRUE(MeasurePlatformStretch(frame.dc, frame.bits, S, side, &stretch));
+    ExpectRepeatedPixels(stretch.column, S, side, "column");
+    ExpectRepeatedPixels(stretch.row, S, side, "row");
+    FreeDibSurface(frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlatformStretch, ::testing::ValuesIn(kStretchCases),
+                         [](const ::testing::TestParamInfo<StretchCase>& info) {
+                             return "S" + std::to_string(info.param.S) + "side" +
+                                    std::to_string(info.param.side);
+                         });
+
+}  // namespace
