@@ -14,42 +14,60 @@ namespace {
 void CommitPages(void* bits, HBITMAP bitmap)
 {
     BITMAP info;
-    if (bits == nullptr || GetObjectA(bitmap, sizeof info, &info) == 0)
+    if (GetObjectA(bitmap, sizeof info, &info) == 0)
         return;
     SIZE_T bytes = static_cast<SIZE_T>(info.bmWidthBytes) * info.bmHeight;
     if (VirtualLock(bits, bytes))
         VirtualUnlock(bits, bytes);
 }
 
+// Makes the snapshot's context and copy and reads the screen into it.
+// False when any step fails; what was made is left in ScreenSnapshot.
+bool CopyScreen(HDC screen)
+{
+    int W = GetSystemMetrics(SM_CXSCREEN);
+    int H = GetSystemMetrics(SM_CYSCREEN);
+    ScreenSnapshot.dc = CreateCompatibleDC(screen);
+    // 32-bit and top-down whatever the screen's format, so that the paint
+    // reads the copy's pixels straight from memory.
+    void* bits = nullptr;
+    ScreenSnapshot.bitmap = CreateTopDownBitmap(screen, W, H, &bits);
+    if (ScreenSnapshot.dc == nullptr || bits == nullptr)
+        return false;
+    CommitPages(bits, ScreenSnapshot.bitmap);
+    ScreenSnapshot.priorBitmap = SelectObject(ScreenSnapshot.dc, ScreenSnapshot.bitmap);
+    bool copied = ScreenSnapshot.priorBitmap != nullptr &&
+                  BitBlt(ScreenSnapshot.dc, 0, 0, W, H, screen, 0, 0, SRCCOPY);
+    // The paint reads the copy's bits: GDI must have finished writing them.
+    GdiFlush();
+    return copied;
+}
+
 }  // namespace
 
 void CaptureScreen()
 {
+    ReleaseSnapshot();
     HDC screen = GetDC(nullptr);
-    ScreenSnapshot.dc = CreateCompatibleDC(screen);
-    // Left behind by an earlier capture whose memory context failed.
-    if (ScreenSnapshot.bitmap != nullptr)
-        DeleteObject(ScreenSnapshot.bitmap);
-    // 32-bit and top-down whatever the screen's format, so that the paint
-    // reads the copy's pixels straight from memory.
-    void* bits;
-    ScreenSnapshot.bitmap = CreateTopDownBitmap(screen, GetSystemMetrics(SM_CXSCREEN),
-                                                GetSystemMetrics(SM_CYSCREEN), &bits);
-    CommitPages(bits, ScreenSnapshot.bitmap);
-    ScreenSnapshot.priorBitmap = SelectObject(ScreenSnapshot.dc, ScreenSnapshot.bitmap);
-    BitBlt(ScreenSnapshot.dc, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-           screen, 0, 0, SRCCOPY);
+    if (screen == nullptr)
+        return;
+    bool copied = CopyScreen(screen);
     ReleaseDC(nullptr, screen);
+    // A copy that holds no screen would show as black and pick "0,0,0":
+    // hold none, so that the lens shows the off-screen grey and the next
+    // paint tries again.
+    if (!copied)
+        ReleaseSnapshot();
 }
 
 void ReleaseSnapshot()
 {
     if (ScreenSnapshot.dc != nullptr) {
-        SelectObject(ScreenSnapshot.dc, ScreenSnapshot.priorBitmap);
+        if (ScreenSnapshot.priorBitmap != nullptr)
+            SelectObject(ScreenSnapshot.dc, ScreenSnapshot.priorBitmap);
         DeleteDC(ScreenSnapshot.dc);
     }
     if (ScreenSnapshot.bitmap != nullptr)
         DeleteObject(ScreenSnapshot.bitmap);
-    ScreenSnapshot.dc = nullptr;
-    ScreenSnapshot.bitmap = nullptr;
+    ScreenSnapshot = {nullptr, nullptr, nullptr};
 }

@@ -29,15 +29,23 @@ uint32_t PlacePixel(int x, int y)
     return static_cast<uint32_t>(y) << 12 | static_cast<uint32_t>(x);
 }
 
+// The mapping measured in a new S x S frame; false when measuring failed.
+bool MeasureInNewFrame(int S, int side, StretchMapping* stretch)
+{
+    DibSurface frame = MakeDibSurface(S, S);
+    bool measured = MeasurePlatformStretch(frame.dc, frame.bits, S, side, stretch);
+    FreeDibSurface(frame);
+    return measured;
+}
+
 struct PlatformStretch : ::testing::TestWithParam<StretchCase> {};
 
 TEST_P(PlatformStretch, IsTheMappingOfTheTwoDimensionalStretch)
 {
     int S = GetParam().S;
     int side = GetParam().side;
-    DibSurface frame = MakeDibSurface(S, S);
     StretchMapping stretch = {};
-    ASSERT_TRUE(MeasurePlatformStretch(frame.dc, frame.bits, S, side, &stretch));
+    ASSERT_TRUE(MeasureInNewFrame(S, side, &stretch));
 
     DibSurface square = MakeDibSurface(side, side);
     for (int y = 0; y < side; ++y)
@@ -58,7 +66,6 @@ TEST_P(PlatformStretch, IsTheMappingOfTheTwoDimensionalStretch)
 
     FreeDibSurface(stretched);
     FreeDibSurface(square);
-    FreeDibSurface(frame);
 }
 
 // What any enlargement by repeated pixels gives: each source pixel once, in
@@ -85,12 +92,10 @@ TEST_P(PlatformStretch, RepeatsEachSourcePixelInOrder)
 {
     int S = GetParam().S;
     int side = GetParam().side;
-    DibSurface frame = MakeDibSurface(S, S);
     StretchMapping stretch = {};
-    ASSERT_TRUE(MeasurePlatformStretch(frame.dc, frame.bits, S, side, &stretch));
+    ASSERT_TRUE(MeasureInNewFrame(S, side, &stretch));
     ExpectRepeatedPixels(stretch.column, S, side, "column");
     ExpectRepeatedPixels(stretch.row, S, side, "row");
-    FreeDibSurface(frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlatformStretch, ::testing::ValuesIn(kStretchCases),

@@ -1,6 +1,6 @@
 // Kestrum tests - the screen snapshot's lifecycle with real windows on the
 // real screen: capture at the first paint, reuse, release, recapture, no GDI
-// objects left behind, and the bitmap left by a failed capture.
+// objects left behind.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -320,90 +320,6 @@ TEST_F(SnapshotLifecycle, PaintsLeaveNoGdiObjectsBehind)
     EXPECT_EQ(freeAfterCapture + 2, FreeGdiSlots()) << "release";
     RepaintLens();
     EXPECT_EQ(freeAfterCapture, FreeGdiSlots()) << "paint that captures";
-}
-
-// ---------------------------------------------------------------------------
-// A capture whose memory context cannot be made, for real: the GDI handle
-// table is filled so that CreateCompatibleDC fails. Freeing the bitmap that
-// an earlier failure left is what frees a slot for the new bitmap, so the
-// first failure needs such a bitmap to start from; the test plants one.
-
-struct FailedCapture : ::testing::Test {
-    std::vector<HPEN> filler;
-    HBITMAP planted = nullptr;
-
-    void SetUp() override
-    {
-        ReleaseSnapshot();
-        HDC screen = GetDC(nullptr);  // also puts the screen's context in Wine's cache
-        planted = CreateCompatibleBitmap(screen, 8, 8);
-        ReleaseDC(nullptr, screen);
-        ScreenSnapshot.bitmap = planted;
-    }
-
-    void TearDown() override
-    {
-        EmptyTable();
-        ReleaseSnapshot();
-        if (GetObjectType(planted) != 0)
-            DeleteObject(planted);
-    }
-
-    void FillTable()
-    {
-        for (;;) {
-            HPEN pen = CreatePen(PS_SOLID, 1, 0);
-            if (pen == nullptr)
-                break;
-            filler.push_back(pen);
-        }
-    }
-
-    void EmptyTable()
-    {
-        for (HPEN pen : filler)
-            DeleteObject(pen);
-        filler.clear();
-    }
-};
-
-TEST_F(FailedCapture, LeftBitmapIsFreedByTheNextCapture)
-{
-    FillTable();
-    CaptureScreen();
-    HDC firstDc = ScreenSnapshot.dc;
-    HBITMAP firstBitmap = ScreenSnapshot.bitmap;
-    CaptureScreen();
-    HDC secondDc = ScreenSnapshot.dc;
-    HBITMAP secondBitmap = ScreenSnapshot.bitmap;
-    EmptyTable();
-
-    ASSERT_EQ(nullptr, firstDc) << "the memory context was made: the table was not full";
-    ASSERT_NE(nullptr, firstBitmap) << "no slot was freed for the bitmap";
-    EXPECT_EQ(0u, GetObjectType(planted));
-    // Repeated failures: each frees the bitmap of the one before.
-    EXPECT_EQ(nullptr, secondDc);
-    ASSERT_NE(nullptr, secondBitmap);
-    EXPECT_EQ(0u, GetObjectType(firstBitmap));
-
-    CaptureScreen();
-    EXPECT_NE(nullptr, ScreenSnapshot.dc);
-    EXPECT_EQ(0u, GetObjectType(secondBitmap));
-    EXPECT_EQ(static_cast<DWORD>(OBJ_BITMAP), GetObjectType(ScreenSnapshot.bitmap));
-}
-
-TEST_F(FailedCapture, ReleaseFreesTheLeftBitmap)
-{
-    FillTable();
-    CaptureScreen();
-    EmptyTable();
-    HBITMAP left = ScreenSnapshot.bitmap;
-    ASSERT_EQ(nullptr, ScreenSnapshot.dc);
-    ASSERT_NE(nullptr, left);
-
-    ReleaseSnapshot();
-    EXPECT_EQ(nullptr, ScreenSnapshot.bitmap);
-    EXPECT_EQ(0u, GetObjectType(left));
 }
 
 }  // namespace

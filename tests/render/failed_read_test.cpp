@@ -1,0 +1,188 @@
+// Kestrum tests - a screen that cannot be read, provoked for real: the
+// process's GDI handle table is filled with pens but for a few free slots,
+// enough for the paint's own frame context and bitmap, too few for the
+// capture. GetDC(NULL) then gives null, or the screen's copy cannot be made.
+// The frame must show the off-screen grey and pick it, no snapshot may be
+// held, and the next paint, with room in the table again, reads the screen.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "lens/frame.h"
+#include "lens/snapshot.h"
+#include "render_pictures.h"
+
+namespace {
+
+const int kLensSize = 160;
+const COLORREF kBackdropColor = RGB(40, 170, 90);
+// pickedColor before a paint: no paint writes it, so a paint that left it
+// alone made no frame.
+const COLORREF kUnwritten = RGB(1, 2, 3);
+const RECT kBackdropArea = {300, 200, 700, 600};
+const LensPoint kLensAt = {400, 300};
+// A paint needs a handful of slots; far more than that and the capture has
+// long had room.
+const int kMostFreeSlots = 32;
+const DWORD kScreenTimeoutMs = 10000;
+const char kBackdropClass[] = "Kestrum Test Backdrop";
+
+// Pens that fill the GDI handle table.
+std::vector<HPEN> FillHandleTableBut(int freeSlots)
+{
+    std::vector<HPEN> pens;
+    for (HPEN pen; (pen = CreatePen(PS_SOLID, 1, 0)) != nullptr;)
+        pens.push_back(pen);
+    for (int slot = 0; slot < freeSlots && !pens.empty(); ++slot) {
+        DeleteObject(pens.back());
+        pens.pop_back();
+    }
+    return pens;
+}
+
+void DeletePens(std::vector<HPEN>* pens)
+{
+    for (HPEN pen : *pens)
+        DeleteObject(pen);
+    pens->clear();
+}
+
+// How many GDI objects the process could still make (Wine answers
+// GetGuiResources with 0).
+int FreeGdiSlots()
+{
+    std::vector<HPEN> pens = FillHandleTableBut(0);
+    int count = static_cast<int>(pens.size());
+    DeletePens(&pens);
+    return count;
+}
+
+COLORREF ScreenColor(int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    COLORREF color = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return color;
+}
+
+bool WaitForScreenColor(int x, int y, COLORREF color)
+{
+    DWORD start = GetTickCount();
+    while (ScreenColor(x, y) != color) {
+        if (GetTickCount() - start > kScreenTimeoutMs)
+            return false;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        Sleep(20);
+    }
+    return true;
+}
+
+int PixelsOtherThan(const DibSurface& surface, COLORREF color)
+{
+    int others = 0;
+    for (int y = 0; y < surface.height; ++y)
+        for (int x = 0; x < surface.width; ++x)
+            others += SurfaceColor(surface, x, y) != color;
+    return others;
+}
+
+// A plain window of one colour on the screen, and a lens window that is
+// never shown, so that its source square shows the backdrop, not the lens.
+// The paint's body runs into a memory target in place of the window.
+struct FailedRead : ::testing::Test {
+    HWND backdrop = nullptr;
+    HWND lens = nullptr;
+    DibSurface target = {};
+    LensSettingsRecord savedSettings = {};
+
+    static void SetUpTestSuite()
+    {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hbrBackground = CreateSolidBrush(kBackdropColor);
+        windowClass.lpszClassName = kBackdropClass;
+        RegisterClassA(&windowClass);
+    }
+
+    void SetUp() override
+    {
+        savedSettings = LensSettings;
+        // No overlays, square: a frame of one colour.
+        LensSettings = {kLensSize, 8, 0, 0, 0, 0, 0};
+        ReleaseSnapshot();
+        backdrop = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOPMOST, kBackdropClass, "", WS_POPUP,
+                                   kBackdropArea.left, kBackdropArea.top,
+                                   kBackdropArea.right - kBackdropArea.left,
+                                   kBackdropArea.bottom - kBackdropArea.top, nullptr, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+        ShowWindow(backdrop, SW_SHOWNOACTIVATE);
+        UpdateWindow(backdrop);
+        lens = CreateWindowExA(0, kBackdropClass, "", WS_POPUP, kLensAt.x, kLensAt.y, kLensSize,
+                               kLensSize, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        target = MakeDibSurface(kLensSize, kLensSize);
+    }
+
+    void TearDown() override
+    {
+        FreeDibSurface(target);
+        DestroyWindow(lens);
+        DestroyWindow(backdrop);
+        ReleaseSnapshot();
+        LensSettings = savedSettings;
+    }
+
+    // What the lens's paint does, into the target, its frame white before.
+    void Paint()
+    {
+        PatBlt(target.dc, 0, 0, kLensSize, kLensSize, WHITENESS);
+        pickedColor = kUnwritten;
+        PresentLensFrame(lens, target.dc);
+        GdiFlush();
+    }
+};
+
+TEST_F(FailedRead, ShowsAndPicksTheGreyHoldsNothingAndTheNextPaintReadsTheScreen)
+{
+    LensPoint sample = {kLensAt.x + kLensSize / 2, kLensAt.y + kLensSize / 2};
+    ASSERT_TRUE(WaitForScreenColor(sample.x, sample.y, kBackdropColor));
+    // Let the platform make whatever it keeps for reading the screen.
+    CaptureScreen();
+    ReleaseSnapshot();
+    int freeWithoutSnapshot = FreeGdiSlots();
+
+    int failedReads = 0;
+    bool captured = false;
+    for (int freeSlots = 0; freeSlots <= kMostFreeSlots && !captured; ++freeSlots) {
+        SCOPED_TRACE(testing::Message() << freeSlots << " free slots");
+        ReleaseSnapshot();
+        std::vector<HPEN> filler = FillHandleTableBut(freeSlots);
+        Paint();
+        bool held = ScreenSnapshot.dc != nullptr;
+        DeletePens(&filler);
+        if (pickedColor == kUnwritten)
+            continue;  // not even room for the frame
+        captured = held;
+        if (held) {
+            EXPECT_EQ(kBackdropColor, pickedColor) << "a snapshot without the screen in it";
+            EXPECT_EQ(0, PixelsOtherThan(target, kBackdropColor));
+            continue;
+        }
+        ++failedReads;
+        EXPECT_EQ(kOffScreenColor, pickedColor) << ColorName(pickedColor);
+        EXPECT_EQ(0, PixelsOtherThan(target, kOffScreenColor));
+        EXPECT_EQ(nullptr, ScreenSnapshot.bitmap);
+        EXPECT_EQ(freeWithoutSnapshot, FreeGdiSlots()) << "objects left by the failed read";
+
+        Paint();
+        EXPECT_NE(nullptr, ScreenSnapshot.dc) << "the next paint did not read the screen";
+        EXPECT_EQ(kBackdropColor, pickedColor) << ColorName(pickedColor);
+        EXPECT_EQ(0, PixelsOtherThan(target, kBackdropColor));
+    }
+    EXPECT_TRUE(captured) << "no capture with " << kMostFreeSlots << " free slots";
+    EXPECT_GT(failedReads, 0) << "no paint had room for its frame but not for the capture";
+}
+
+}  // namespace
