@@ -12,6 +12,7 @@
 #include "lens/dib_section.h"
 #include "lens/frame.h"
 #include "lens/geometry.h"
+#include "lens/platform_stretch.h"
 #include "lens/snapshot.h"
 #include "tests/render/reference_frame.h"
 
@@ -90,6 +91,7 @@ struct Row {
     double median;
     double floor;     // compose rows only
     double straight;  // compose rows only: the straightforward composition
+    double stretch;   // compose rows only: measuring the platform's stretch
     double plain;
 };
 
@@ -140,6 +142,24 @@ void PaintStraightforward(HDC target, LensPoint lens)
     DeleteDC(frame);
 }
 
+// What each paint spends asking StretchBlt for its mapping, in a frame of
+// its own made once.
+double MeasureStretchMicroseconds(int S, int Z)
+{
+    HDC frame = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP frameBitmap = CreateTopDownBitmap(frame, S, S, &bits);
+    HGDIOBJ priorBitmap = SelectObject(frame, frameBitmap);
+    StretchMapping stretch = {};
+    double median = MedianMicroseconds(kComposeRuns, [&] {
+        MeasurePlatformStretch(frame, static_cast<uint32_t*>(bits), S, S / Z, &stretch);
+    });
+    SelectObject(frame, priorBitmap);
+    DeleteObject(frameBitmap);
+    DeleteDC(frame);
+    return median;
+}
+
 // A hidden window gives the lens position to the paint's body, as the lens
 // window does; the frame is presented onto a memory target.
 Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
@@ -156,6 +176,7 @@ Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
     row.median = MedianMicroseconds(row.runs, [&] { PresentLensFrame(window, target.dc); });
     row.floor = MedianMicroseconds(row.runs, [&] { PaintFloor(target.dc, S); });
     row.straight = MedianMicroseconds(row.runs, [&] { PaintStraightforward(target.dc, lens); });
+    row.stretch = MeasureStretchMicroseconds(S, Z);
     row.plain = MedianMicroseconds(
         kPlainCopyRuns, [&] { BitBlt(target.dc, 0, 0, S, S, other.dc, 0, 0, SRCCOPY); });
     FreeSurface(other);
@@ -166,7 +187,7 @@ Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
 
 Row CaptureRow(int W, int H)
 {
-    Row row = {"capture", kCaptureRuns, 0, 0, 0, 0};
+    Row row = {"capture", kCaptureRuns, 0, 0, 0, 0, 0};
     ReleaseSnapshot();
     row.median = MedianMicroseconds(row.runs, [] {
         CaptureScreen();
@@ -228,18 +249,20 @@ int main()
                 "grid, crosshair, colour text); straight: the same frame composed the\n"
                 "straightforward way, one GDI call per step (before); floor: make the\n"
                 "frame as the paint does, write each pixel once, draw the text, present,\n"
-                "free; plain: one S x S BitBlt between memory contexts.\n"
+                "free; stretch: the part of the paint that asks StretchBlt where the\n"
+                "source pixels go; plain: one S x S BitBlt between memory contexts.\n"
                 "Capture: CaptureScreen + ReleaseSnapshot; plain: one W x H BitBlt from\n"
                 "the screen into an existing bitmap.\n\n");
-    std::printf("%-22s %5s %10s %10s %9s %9s %12s %12s %7s\n", "case", "runs", "median us",
-                "straight", "floor us", "plain us", "floor-ratio", "straight/fl", "ratio");
+    std::printf("%-22s %5s %10s %10s %9s %10s %9s %12s %12s %7s\n", "case", "runs", "median us",
+                "straight", "floor us", "stretch us", "plain us", "floor-ratio", "straight/fl",
+                "ratio");
     for (const Row& row : rows) {
         std::printf("%-22s %5d %10.1f ", row.name, row.runs, row.median);
         if (row.floor > 0)
-            std::printf("%10.1f %9.1f %9.1f %12.2f %12.2f", row.straight, row.floor, row.plain,
-                        row.median / row.floor, row.straight / row.floor);
+            std::printf("%10.1f %9.1f %10.1f %9.1f %12.2f %12.2f", row.straight, row.floor,
+                        row.stretch, row.plain, row.median / row.floor, row.straight / row.floor);
         else
-            std::printf("%10s %9s %9.1f %12s %12s", "-", "-", row.plain, "-", "-");
+            std::printf("%10s %9s %10s %9.1f %12s %12s", "-", "-", "-", row.plain, "-", "-");
         std::printf(" %7.1f\n", row.median / row.plain);
     }
     std::printf("\n%-22s %12s\n", "memory", "bytes");
@@ -252,6 +275,8 @@ int main()
             std::printf("bench %s floor-ratio %.2f\n", row.name, row.median / row.floor);
             std::printf("bench %s straightforward-floor-ratio %.2f\n", row.name,
                         row.straight / row.floor);
+            std::printf("bench %s stretch-share %.3f\n", row.name, row.stretch / row.median);
+            std::printf("bench %s stretch-plain-ratio %.2f\n", row.name, row.stretch / row.plain);
         }
     }
     for (const Memory& item : memory)
