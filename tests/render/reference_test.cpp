@@ -2,8 +2,8 @@
 // pixel for pixel, over a table of sizes, zooms, overlays and lens places.
 // The two may differ only where the rules leave a choice: the stretch's
 // wider blocks and the round edge's pixels. The lens takes both from the
-// platform's own behaviour (the stretch rule below, the edge from Arc), so
-// under Wine they must agree everywhere.
+// platform itself (the stretch measured from StretchBlt, the edge from Arc),
+// so they must agree everywhere, whichever way the platform decides.
 #include <gtest/gtest.h>
 
 #include <string>
