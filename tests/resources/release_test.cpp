@@ -108,7 +108,8 @@ std::map<std::string, std::set<std::string>> Imports()
 const std::map<std::string, std::set<std::string>> kAllowedImports = {
     {"gdi32.dll",
      {"Arc", "BitBlt", "CreateCompatibleDC", "CreateDIBSection", "CreateEllipticRgn", "DeleteDC",
-      "DeleteObject", "GdiFlush", "GetObjectA", "SelectObject", "SetBkMode", "SetTextColor"}},
+      "DeleteObject", "GdiFlush", "GetObjectA", "SelectObject", "SetBkMode", "SetTextColor",
+      "StretchBlt"}},
     {"user32.dll",
      {"BeginPaint", "ClientToScreen", "CloseClipboard", "CreateWindowExA", "DefWindowProcA",
       "DestroyMenu", "DestroyWindow", "DialogBoxParamA", "DispatchMessageA", "DrawTextA",
