@@ -10,6 +10,23 @@
 
 namespace {
 
+// A DLL that the system loads on demand once the program runs (uxtheme.dll
+// for one) is looked for beside the executable first, where anyone who can
+// write to the folder can plant one. Limit the search to System32 where the
+// system can (SetDefaultDllDirectories: Windows 8, or Vista and 7 with update
+// KB2533623; not XP), and take the current directory out of it everywhere.
+void RestrictDllSearch()
+{
+    typedef BOOL(WINAPI * SetDefaultDllDirectoriesFunction)(DWORD);
+    // void (*)() converts to and from any function type without a warning.
+    auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+        reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories")));
+    if (setDefaultDllDirectories != nullptr)
+        setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryA("");
+}
+
 bool RegisterLensClass()
 {
     WNDCLASSEXA windowClass = {};
@@ -55,6 +72,7 @@ int RunMessageLoop()
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
 {
+    RestrictDllSearch();
     LoadSettings();
     appInstance = hInstance;
     if (!RegisterLensClass())

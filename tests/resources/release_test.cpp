@@ -123,7 +123,7 @@ const std::map<std::string, std::set<std::string>> kAllowedImports = {
      {// the program
       "FindClose", "FindFirstFileA", "GetModuleFileNameA", "GetModuleFileNameW",
       "GetPrivateProfileIntA", "GlobalAlloc", "GlobalFree", "GlobalLock", "GlobalUnlock",
-      "IsDBCSLeadByte", "MultiByteToWideChar", "VirtualLock", "VirtualUnlock",
+      "IsDBCSLeadByte", "MultiByteToWideChar", "SetDllDirectoryA", "VirtualLock", "VirtualUnlock",
       "WritePrivateProfileStringA", "lstrcmpW",
       // the runtime's start-up, threads and unwinding
       "DeleteCriticalSection", "EnterCriticalSection", "FreeLibrary", "GetLastError",
