@@ -8,15 +8,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 build_dir=$(cd "$1" && pwd)
 
 # The lens's texts are Chinese (Simplified): run Wine in that system locale
-# where the build could compile it, so the About box shows them.
+# where the build could compile it, so the About box shows them. The locale
+# is handed to the commands below, not set in this shell: bash would switch
+# its own locale at the assignment, before it exports LOCPATH to itself,
+# and warn that it cannot.
+in_locale=(env)
 if [ -d "$build_dir/locale/zh_CN.UTF-8" ]; then
-    export LOCPATH="$build_dir/locale"
-    export LC_ALL=zh_CN.UTF-8
+    in_locale=(env LOCPATH="$build_dir/locale" LC_ALL=zh_CN.UTF-8)
 fi
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "No display: running the headless demo."
-    exec "$here/with-wine-display.sh" "$build_dir" "$here/demo.sh" "$build_dir"
+    exec "${in_locale[@]}" "$here/with-wine-display.sh" "$build_dir" "$here/demo.sh" "$build_dir"
 fi
 
 # The settings file is made beside the executable, so run a copy of it in a
@@ -28,7 +31,8 @@ export WINEPREFIX="$build_dir/wineprefix"
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+"${in_locale[@]}" "$here/wine-fonts.sh"
 echo "Kestrum runs on display $DISPLAY; its settings file is $run_dir/Brelix.ini"
 echo "Right-click the lens and choose Exit to end it."
 cd "$run_dir"
-exec wine "$run_dir/Kestrum.exe"
+exec "${in_locale[@]}" wine "$run_dir/Kestrum.exe"
