@@ -4,7 +4,7 @@ JOBS        := $(shell nproc)
 # Warnings are errors in every build of ours.
 CMAKE_FLAGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKESTRUM_WERROR=ON
 
-.PHONY: all deps configure build test test-wine10 run bench lint dist repro clean
+.PHONY: all deps configure build test test-wine10 run bench lint dist repro docs-picture clean
 
 all: build
 
@@ -43,6 +43,10 @@ dist: build
 # Two clean builds of this commit in two places must give the same bytes.
 repro: deps
 	@tools/repro.sh
+
+# The README's picture of the lens, taken by the headless demo.
+docs-picture: build
+	@tools/docs-picture.sh $(BUILD) docs/lens-menu.png
 
 clean:
 	rm -rf $(BUILD) dist
