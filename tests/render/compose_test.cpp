@@ -10,6 +10,7 @@
 
 #include "lens/frame.h"
 #include "lens/snapshot.h"
+#include "reference_frame.h"
 #include "render_pictures.h"
 
 namespace {
@@ -30,12 +31,6 @@ LensSettingsRecord Settings(int S, int Z, int edge, int round, int grip, int cro
 struct StretchMap {
     std::vector<int> column;
     std::vector<int> row;
-};
-
-// Which source pixels a test's snapshot holds: 0 <= x < width, 0 <= y < height.
-struct SourceExtent {
-    int width;
-    int height;
 };
 
 int PatternX(COLORREF color)
@@ -86,6 +81,25 @@ struct ComposeTest : ::testing::Test {
         *picked = ComposeFrame(frame.dc, frame.bits, source, lens, settings);
         GdiFlush();
         return frame;
+    }
+
+    // The tests' model of the same frame, placed by the hand-worked row for
+    // S and Z; `source` null: no snapshot. Null when the table has no row.
+    DibSurface* ComposeModel(const LensSettingsRecord& settings, LensPoint lens,
+                             const DibSurface* source, COLORREF* picked)
+    {
+        const WorkedGeometry* geometry = WorkedGeometryFor(settings.size, settings.zoom);
+        if (geometry == nullptr)
+            return nullptr;
+        DibSurface& frame = NewSurface(settings.size);
+        ReferenceSource from = {nullptr, 0, 0};
+        if (source != nullptr)
+            from = {source->dc, source->width, source->height};
+        ReferencePens pens = MakeReferencePens();
+        *picked = ComposeModelFrame(frame.dc, from, lens, *geometry, settings, pens);
+        FreeReferencePens(pens);
+        GdiFlush();
+        return &frame;
     }
 
     // The stretch's mapping for S and Z, read from a bare frame of a lens on
@@ -149,90 +163,6 @@ StretchMap ComposeTest::MeasureStretch(int S, int Z)
     return map;
 }
 
-// Block k of Z pixels shows source pixel k: the mapping whenever Z divides S.
-StretchMap ExactStretch(int S, int Z)
-{
-    StretchMap map;
-    for (int i = 0; i < S; ++i) {
-        map.column.push_back(i / Z);
-        map.row.push_back(i / Z);
-    }
-    return map;
-}
-
-void PaintPixel(DibSurface& surface, int x, int y, COLORREF color)
-{
-    surface.bits[y * surface.width + x] =
-        (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
-}
-
-// What frame pixel (x, y) shows before any overlay.
-COLORREF MagnifiedColor(const LensSettingsRecord& settings, LensPoint lens,
-                        const StretchMap& map, SourceExtent extent, int x, int y)
-{
-    int n = settings.size / settings.zoom;
-    int m = (settings.size - n) / 2;
-    int sx = lens.x + m + map.column[x];
-    int sy = lens.y + m + map.row[y];
-    bool onSource = sx >= 0 && sy >= 0 && sx < extent.width && sy < extent.height;
-    return onSource ? PatternColor(sx, sy, 0) : kOffScreenColor;
-}
-
-void PaintColumn(DibSurface& surface, int x, COLORREF color)
-{
-    if (x < surface.width)
-        for (int y = 0; y < surface.height; ++y)
-            PaintPixel(surface, x, y, color);
-}
-
-void PaintRow(DibSurface& surface, int y, COLORREF color)
-{
-    if (y < surface.height)
-        for (int x = 0; x < surface.width; ++x)
-            PaintPixel(surface, x, y, color);
-}
-
-// The frame the rules call for, built pixel by pixel in `expected`: the
-// magnification, the square edge (a round edge has tests of its own), the
-// grid at multiples of Z, the crosshair at S/2 + Z/2, and the colour text
-// drawn by the platform itself in the top half.
-void PaintExpectedFrame(DibSurface& expected, const LensSettingsRecord& settings,
-                        LensPoint lens, const StretchMap& map, SourceExtent extent)
-{
-    int S = settings.size;
-    int Z = settings.zoom;
-    GdiFlush();
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x)
-            PaintPixel(expected, x, y, MagnifiedColor(settings, lens, map, extent, x, y));
-    COLORREF sample = MagnifiedColor(settings, lens, map, extent, S / 2, S / 2);
-    if (settings.edge != 0) {
-        PaintColumn(expected, 0, kBlack);
-        PaintRow(expected, 0, kBlack);
-        PaintColumn(expected, S - 1, kBlack);
-        PaintRow(expected, S - 1, kBlack);
-    }
-    if (settings.grip != 0 && Z > 1)
-        for (int i = 0; i < S; i += Z) {
-            PaintColumn(expected, i, kGrey);
-            PaintRow(expected, i, kGrey);
-        }
-    if (settings.cross != 0) {
-        PaintRow(expected, S / 2 + Z / 2, kRed);
-        PaintColumn(expected, S / 2 + Z / 2, kRed);
-    }
-    if (settings.color != 0) {
-        char text[20];
-        int length = std::snprintf(text, sizeof text, "%u,%u,%u", GetRValue(sample),
-                                   GetGValue(sample), GetBValue(sample));
-        RECT box = {0, 0, S, S / 2};
-        SetBkMode(expected.dc, TRANSPARENT);
-        SetTextColor(expected.dc, kRed);
-        DrawTextA(expected.dc, text, length, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
-    GdiFlush();
-}
-
 // Number of pixels in which two frames differ; the first few are described.
 int CountMismatches(const DibSurface& actual, const DibSurface& expected, std::string* report)
 {
@@ -276,7 +206,9 @@ Difference Differences(const DibSurface& a, const DibSurface& b)
 }
 
 // ---------------------------------------------------------------------------
-// Whole frames against the rules, one case per row.
+// Whole frames against the tests' model, one case per row: the model is
+// placed by hand-worked numbers and draws with the platform's own stretch,
+// lines, arc and text, so the colour text is judged glyph for glyph.
 
 struct FrameCase {
     const char* name;
@@ -300,27 +232,24 @@ const FrameCase kFrameCases[] = {
     // The grid's lines at 0 cover the edge's left and top lines.
     {"SquareEdgeUnderGrid", Settings(160, 8, 1, 0, 1, 1, 0)},
     {"SquareEdgeAlone", Settings(101, 5, 1, 0, 0, 0, 0)},
+    // The round edge under the grid, crosshair and text.
+    {"RoundEdgeUnderAll", Settings(160, 8, 1, 1, 1, 1, 1)},
     {"AllOverlaysOff", Settings(160, 8, 0, 1, 0, 0, 0)},
 };
 
 struct ModelledFrame : ComposeTest, ::testing::WithParamInterface<FrameCase> {};
 
-TEST_P(ModelledFrame, MatchesTheRulesPixelForPixel)
+TEST_P(ModelledFrame, MatchesTheModelPixelForPixel)
 {
     const LensSettingsRecord& settings = GetParam().settings;
-    int S = settings.size;
-    int Z = settings.zoom;
-    StretchMap map = S % Z == 0 ? ExactStretch(S, Z) : MeasureStretch(S, Z);
-    COLORREF picked;
+    COLORREF picked, modelPicked;
     DibSurface& frame = Compose(settings, kCentredLens, WholeSnapshot(), &picked);
-    DibSurface& expected = NewSurface(S);
-    SourceExtent extent = {kScreenWidth, kScreenHeight};
-    PaintExpectedFrame(expected, settings, kCentredLens, map, extent);
+    DibSurface* model = ComposeModel(settings, kCentredLens, &snapshot, &modelPicked);
+    ASSERT_NE(nullptr, model) << "no hand-worked geometry for this size and zoom";
 
     std::string report;
-    EXPECT_EQ(0, CountMismatches(frame, expected, &report)) << report;
-    EXPECT_EQ(MagnifiedColor(settings, kCentredLens, map, extent, S / 2, S / 2), picked)
-        << ColorName(picked);
+    EXPECT_EQ(0, CountMismatches(frame, *model, &report)) << report;
+    EXPECT_EQ(modelPicked, picked) << ColorName(picked) << " not " << ColorName(modelPicked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ModelledFrame, ::testing::ValuesIn(kFrameCases),
@@ -350,15 +279,15 @@ TEST_F(ComposeTest, DefaultFrameHasTwentyGridLinesEachWay)
     EXPECT_EQ(multiplesOfEight, rows);
 }
 
+// The colour text is left off: where its glyphs fall is the platform's.
 TEST_F(ComposeTest, DefaultCrosshairRunsAlongRowAndColumn84)
 {
     COLORREF picked;
-    DibSurface& frame = Compose(kBuiltInSettings, kCentredLens, WholeSnapshot(), &picked);
+    DibSurface& frame =
+        Compose(Settings(160, 8, 0, 1, 1, 1, 0), kCentredLens, WholeSnapshot(), &picked);
     for (int i = 0; i < 160; ++i) {
         EXPECT_EQ(kRed, SurfaceColor(frame, i, 84)) << "row 84 at " << i;
-        if (i >= 80) {  // above, the text may cross it
-            EXPECT_EQ(kRed, SurfaceColor(frame, 84, i)) << "column 84 at " << i;
-        }
+        EXPECT_EQ(kRed, SurfaceColor(frame, 84, i)) << "column 84 at " << i;
         if (i != 84) {  // where the other line crosses
             EXPECT_NE(kRed, SurfaceColor(frame, i, 85)) << "row 85 at " << i;
             EXPECT_NE(kRed, SurfaceColor(frame, 85, i)) << "column 85 at " << i;
@@ -575,9 +504,7 @@ TEST_P(OffSnapshot, ShowsTheOffScreenGreyWhereNoSourcePixelLies)
 {
     const OffCase& c = GetParam();
     LensSettingsRecord settings = Settings(c.S, c.Z, 0, 1, 0, 0, 0);
-    StretchMap map = c.S % c.Z == 0 ? ExactStretch(c.S, c.Z) : MeasureStretch(c.S, c.Z);
     PixelPicture source = WholeSnapshot();
-    SourceExtent extent = {kScreenWidth, kScreenHeight};
     if (c.source == NoSource)
         source = {nullptr, 0, 0};
     if (c.source == ContextWithoutCopy) {
@@ -586,18 +513,16 @@ TEST_P(OffSnapshot, ShowsTheOffScreenGreyWhereNoSourcePixelLies)
         source = SnapshotSource();
         ScreenSnapshot = saved;
     }
-    if (c.source != WholeSource)
-        extent = {0, 0};
-    COLORREF picked;
+    COLORREF picked, modelPicked;
     DibSurface& frame = Compose(settings, c.lens, source, &picked);
-    DibSurface& expected = NewSurface(c.S);
-    PaintExpectedFrame(expected, settings, c.lens, map, extent);
+    DibSurface* model =
+        ComposeModel(settings, c.lens, c.source == WholeSource ? &snapshot : nullptr, &modelPicked);
+    ASSERT_NE(nullptr, model) << "no hand-worked geometry for this size and zoom";
 
     std::string report;
-    EXPECT_EQ(0, CountMismatches(frame, expected, &report)) << report;
-    EXPECT_EQ(MagnifiedColor(settings, c.lens, map, extent, c.S / 2, c.S / 2), picked)
-        << ColorName(picked);
-    EXPECT_EQ(c.sampleOff, picked == kOffScreenColor) << ColorName(picked);
+    EXPECT_EQ(0, CountMismatches(frame, *model, &report)) << report;
+    EXPECT_EQ(modelPicked, picked) << ColorName(picked) << " not " << ColorName(modelPicked);
+    EXPECT_EQ(c.sampleOff, picked == RGB(128, 128, 128)) << ColorName(picked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lenses, OffSnapshot, ::testing::ValuesIn(kOffCases),

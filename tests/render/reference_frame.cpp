@@ -1,21 +1,14 @@
 // Kestrum tests - the straightforward frame composition.
 #include "reference_frame.h"
 
-#include "lens/color_text.h"
-#include "lens/frame.h"
+#include <cstdio>
 
 namespace {
 
-void DrawSegment(HDC dc, const LensSegment& segment)
+void DrawLine(HDC dc, int fromX, int fromY, int toX, int toY)
 {
-    MoveToEx(dc, segment.from.x, segment.from.y, nullptr);
-    LineTo(dc, segment.to.x, segment.to.y);
-}
-
-bool SquareInsideSource(const SourceSquare& square, const ReferenceSource& source)
-{
-    return source.dc != nullptr && square.left >= 0 && square.top >= 0 &&
-           square.left + square.side <= source.width && square.top + square.side <= source.height;
+    MoveToEx(dc, fromX, fromY, nullptr);
+    LineTo(dc, toX, toY);
 }
 
 int Larger(int a, int b)
@@ -28,15 +21,28 @@ int Smaller(int a, int b)
     return a < b ? a : b;
 }
 
+// The source square at (left, top), `side` pixels wide.
+struct Square {
+    int left;
+    int top;
+    int side;
+};
+
+bool SquareInsideSource(const Square& square, const ReferenceSource& source)
+{
+    return source.dc != nullptr && square.left >= 0 && square.top >= 0 &&
+           square.left + square.side <= source.width && square.top + square.side <= source.height;
+}
+
 // Copies the source square into a side x side tile whose pixels beyond the
-// source show kOffScreenColor, then stretches the tile. The tile keeps the
-// stretch's mapping identical to a stretch straight from the source.
-void StretchClippedSquare(HDC frame, int S, const ReferenceSource& source, const SourceSquare& square)
+// source show the off-screen grey, then stretches the tile. The tile keeps
+// the stretch's mapping identical to a stretch straight from the source.
+void StretchClippedSquare(HDC frame, int S, const ReferenceSource& source, const Square& square)
 {
     HDC tile = CreateCompatibleDC(frame);
     HBITMAP tileBitmap = CreateCompatibleBitmap(frame, square.side, square.side);
     HGDIOBJ priorTileBitmap = SelectObject(tile, tileBitmap);
-    HBRUSH offScreen = CreateSolidBrush(kOffScreenColor);
+    HBRUSH offScreen = CreateSolidBrush(kModelOffScreenColor);
     RECT whole = {0, 0, square.side, square.side};
     FillRect(tile, &whole, offScreen);
     DeleteObject(offScreen);
@@ -55,9 +61,11 @@ void StretchClippedSquare(HDC frame, int S, const ReferenceSource& source, const
     DeleteDC(tile);
 }
 
-void MagnifySource(HDC frame, int S, int Z, const ReferenceSource& source, LensPoint lens)
+void MagnifySource(HDC frame, const WorkedGeometry& geometry, const ReferenceSource& source,
+                   LensPoint lens)
 {
-    SourceSquare square = SourceSquareFor(S, Z, lens);
+    int S = geometry.S;
+    Square square = {lens.x + geometry.margin, lens.y + geometry.margin, geometry.side};
     if (SquareInsideSource(square, source))
         StretchBlt(frame, 0, 0, S, S, source.dc, square.left, square.top, square.side,
                    square.side, SRCCOPY);
@@ -65,60 +73,87 @@ void MagnifySource(HDC frame, int S, int Z, const ReferenceSource& source, LensP
         StretchClippedSquare(frame, S, source, square);
 }
 
-// Drawn in the frame's default pen, which is black.
+// Drawn in the frame's default pen, which is black: the whole ellipse in
+// the box (0, 0, S - 1, S - 1), or column 0, row 0, column S - 1, row S - 1.
 void DrawEdge(HDC frame, int S, int round)
 {
     if (round != 0) {
-        LensBox box = RoundEdgeBox(S);
         // Equal start and end points: the whole ellipse.
-        Arc(frame, box.left, box.top, box.right, box.bottom, 0, 0, 0, 0);
+        Arc(frame, 0, 0, S - 1, S - 1, 0, 0, 0, 0);
         return;
     }
-    LensSegment segments[kSquareEdgeSegments];
-    SquareEdgeSegments(S, segments);
-    for (const LensSegment& segment : segments)
-        DrawSegment(frame, segment);
+    DrawLine(frame, 0, 0, 0, S);
+    DrawLine(frame, 0, 0, S, 0);
+    DrawLine(frame, S - 1, 0, S - 1, S);
+    DrawLine(frame, 0, S - 1, S, S - 1);
 }
 
-void DrawGrid(HDC frame, int S, int Z)
+void DrawGrid(HDC frame, int S, int step)
 {
-    int count = GridLineCount(S, Z);
-    for (int index = 0; index < count; ++index) {
-        DrawSegment(frame, GridVerticalSegment(S, Z, index));
-        DrawSegment(frame, GridHorizontalSegment(S, Z, index));
+    for (int i = 0; i < S; i += step) {
+        DrawLine(frame, i, 0, i, S);
+        DrawLine(frame, 0, i, S, i);
     }
 }
 
-void DrawCrosshair(HDC frame, int S, int Z)
+void DrawCrosshair(HDC frame, int S, int k)
 {
-    LensSegment segments[kCrosshairSegments];
-    CrosshairSegments(S, Z, segments);
-    for (const LensSegment& segment : segments)
-        DrawSegment(frame, segment);
+    DrawLine(frame, 0, k, S, k);
+    DrawLine(frame, k, 0, k, S);
+}
+
+void DrawColorText(HDC frame, const WorkedGeometry& geometry, COLORREF color)
+{
+    char text[20];
+    int length = std::snprintf(text, sizeof text, "%u,%u,%u", GetRValue(color), GetGValue(color),
+                               GetBValue(color));
+    RECT box = {0, 0, geometry.S, geometry.textBottom};
+    SetBkMode(frame, TRANSPARENT);
+    SetTextColor(frame, RGB(255, 0, 0));
+    DrawTextA(frame, text, length, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 }  // namespace
 
-COLORREF ComposeReferenceFrame(HDC frame, const ReferenceSource& source, LensPoint lens,
-                               const LensSettingsRecord& settings, const ReferencePens& pens)
+ReferencePens MakeReferencePens()
 {
-    int S = settings.size;
-    int Z = settings.zoom;
-    MagnifySource(frame, S, Z, source, lens);
-    LensPoint sample = SamplePoint(S);
-    COLORREF picked = GetPixel(frame, sample.x, sample.y);
-    if (settings.edge != 0)
-        DrawEdge(frame, S, settings.round);
+    return {CreatePen(PS_SOLID, 1, RGB(192, 192, 192)), CreatePen(PS_SOLID, 1, RGB(255, 0, 0))};
+}
+
+void FreeReferencePens(ReferencePens& pens)
+{
+    DeleteObject(pens.grey);
+    DeleteObject(pens.red);
+    pens = {};
+}
+
+COLORREF ComposeModelFrame(HDC frame, const ReferenceSource& source, LensPoint lens,
+                           const WorkedGeometry& geometry, const LensSettingsRecord& overlays,
+                           const ReferencePens& pens)
+{
+    int S = geometry.S;
+    MagnifySource(frame, geometry, source, lens);
+    COLORREF picked = GetPixel(frame, geometry.sample, geometry.sample);
+    if (overlays.edge != 0)
+        DrawEdge(frame, S, overlays.round);
     HGDIOBJ priorPen = SelectObject(frame, pens.grey);
-    if (settings.grip != 0 && Z > 1)
-        DrawGrid(frame, S, Z);
-    if (settings.cross != 0) {
+    if (overlays.grip != 0 && geometry.gridStep > 0)
+        DrawGrid(frame, S, geometry.gridStep);
+    if (overlays.cross != 0) {
         SelectObject(frame, pens.red);
-        DrawCrosshair(frame, S, Z);
+        DrawCrosshair(frame, S, geometry.crosshair);
     }
-    if (settings.color != 0)
-        DrawColorText(frame, S, picked);
+    if (overlays.color != 0)
+        DrawColorText(frame, geometry, picked);
     SelectObject(frame, priorPen);
     return picked;
 }
 
+COLORREF ComposeReferenceFrame(HDC frame, const ReferenceSource& source, LensPoint lens,
+                               const LensSettingsRecord& settings, const ReferencePens& pens)
+{
+    const WorkedGeometry* geometry = WorkedGeometryFor(settings.size, settings.zoom);
+    if (geometry == nullptr)
+        return CLR_INVALID;
+    return ComposeModelFrame(frame, source, lens, *geometry, settings, pens);
+}

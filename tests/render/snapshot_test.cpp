@@ -1,6 +1,7 @@
 // Kestrum tests - the screen snapshot's lifecycle with real windows on the
 // real screen: capture at the first paint, reuse, release, recapture, no GDI
-// objects left behind.
+// objects left behind. The lens window is the program's own procedure on
+// a window of the test.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "lens/frame.h"
 #include "lens/snapshot.h"
 #include "render_pictures.h"
+#include "shell/window.h"
 
 namespace {
 
@@ -39,19 +41,6 @@ LRESULT CALLBACK PatternWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
            kPatternArea.top, SRCCOPY);
     EndPaint(hwnd, &ps);
     return 0;
-}
-
-// The two messages of the lens window that belong to the snapshot.
-LRESULT CALLBACK LensTestWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_PAINT: return PaintLens(hwnd);
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE)
-            ReleaseSnapshot();
-        return 0;
-    default: return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
 }
 
 void RegisterTestClass(const char* name, WNDPROC procedure)
@@ -129,7 +118,7 @@ struct SnapshotLifecycle : ::testing::Test {
             FillWithPattern(patterns[variant], variant);
         }
         RegisterTestClass(kPatternClass, PatternWndProc);
-        RegisterTestClass(kLensClass, LensTestWndProc);
+        RegisterTestClass(kLensClass, LensWndProc);
     }
 
     static void TearDownTestSuite()
