@@ -2,9 +2,10 @@
 // pixels, expected frames, real input and the clipboard.
 #include "tests/e2e/harness.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
+
+#include "tests/render/reference_frame.h"
 
 namespace {
 
@@ -13,9 +14,9 @@ const char kLensClass[] = "Brelix Window";
 const char kLensTitle[] = "Kestrum";
 const char kTestWindowClass[] = "Kestrum Test Window";
 
-const COLORREF kGridColor = RGB(192, 192, 192);
-const COLORREF kRedColor = RGB(255, 0, 0);
-const COLORREF kEdgeColor = RGB(0, 0, 0);
+// A comparison that could judge less than 1 / kLeastJudgedShare of the
+// frame's pixels is no comparison.
+const int kLeastJudgedShare = 16;
 
 // Polls between two looks at the screen, and how many equal looks in a row
 // count as a picture that holds still.
@@ -241,122 +242,134 @@ HWND ClipboardOwner()
     return clipboardOwner;
 }
 
-// Frame columns (or rows) that a grid line or the crosshair covers.
-struct FrameOverlays {
-    std::vector<bool> grid;
-    int32_t crosshair;  // -1: none
-};
-
-FrameOverlays OverlaysOf(const LensSettingsRecord& settings)
+// A top-down 32-bit DIB section of width x height, for `dc`'s device.
+HBITMAP CreatePictureBitmap(HDC dc, int width, int height, uint32_t** bits)
 {
-    int32_t S = settings.size;
-    int32_t Z = settings.zoom;
-    FrameOverlays overlays = {std::vector<bool>(static_cast<size_t>(S), false), -1};
-    if (settings.grip != 0) {
-        int32_t count = GridLineCount(S, Z);
-        for (int32_t index = 0; index < count; ++index)
-            overlays.grid[static_cast<size_t>(GridVerticalSegment(S, Z, index).from.x)] = true;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    *bits = static_cast<uint32_t*>(pixels);
+    return bitmap;
+}
+
+COLORREF ColorOfPixel(uint32_t pixel)
+{
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+uint32_t PixelOfColor(COLORREF color)
+{
+    return static_cast<uint32_t>(GetRValue(color)) << 16 |
+           static_cast<uint32_t>(GetGValue(color)) << 8 | GetBValue(color);
+}
+
+// The frame the tests' model composes for a lens at `lens` from `snapshot`,
+// whose top-left is the screen's; empty when a bitmap could not be made.
+std::vector<COLORREF> ModelFrame(const ScreenPicture& snapshot, const WorkedGeometry& geometry,
+                                 const LensSettingsRecord& overlays, LensPoint lens)
+{
+    int32_t S = geometry.S;
+    std::vector<COLORREF> frame;
+    HDC screen = GetDC(nullptr);
+    HDC sourceDc = CreateCompatibleDC(screen);
+    HDC frameDc = CreateCompatibleDC(screen);
+    uint32_t* sourceBits = nullptr;
+    uint32_t* frameBits = nullptr;
+    HBITMAP sourceBitmap = CreatePictureBitmap(screen, snapshot.width, snapshot.height, &sourceBits);
+    HBITMAP frameBitmap = CreatePictureBitmap(screen, S, S, &frameBits);
+    HGDIOBJ priorSource = SelectObject(sourceDc, sourceBitmap);
+    HGDIOBJ priorFrame = SelectObject(frameDc, frameBitmap);
+    if (sourceBits != nullptr && frameBits != nullptr) {
+        for (size_t i = 0; i < snapshot.colors.size(); ++i)
+            sourceBits[i] = PixelOfColor(snapshot.colors[i]);
+        ReferencePens pens = MakeReferencePens();
+        ComposeModelFrame(frameDc, {sourceDc, snapshot.width, snapshot.height}, lens, geometry,
+                          overlays, pens);
+        FreeReferencePens(pens);
+        GdiFlush();
+        for (size_t i = 0; i < static_cast<size_t>(S) * S; ++i)
+            frame.push_back(ColorOfPixel(frameBits[i]));
     }
-    int32_t k = CrosshairPosition(S, Z);
-    if (settings.cross != 0 && k < S)
-        overlays.crosshair = k;
-    return overlays;
+    SelectObject(frameDc, priorFrame);
+    SelectObject(sourceDc, priorSource);
+    DeleteObject(frameBitmap);
+    DeleteObject(sourceBitmap);
+    DeleteDC(frameDc);
+    DeleteDC(sourceDc);
+    ReleaseDC(nullptr, screen);
+    return frame;
 }
 
-// The colour an overlay forces on frame pixel (x, y), if any.
-bool OverlayColor(const LensSettingsRecord& settings, const FrameOverlays& overlays, int x, int y,
-                  COLORREF* color)
+// The window's region, or null when it has none; the caller deletes it.
+HRGN CopyWindowRegion(HWND hwnd)
 {
-    int32_t S = settings.size;
-    if (x == overlays.crosshair || y == overlays.crosshair) {
-        *color = kRedColor;
-        return true;
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    if (GetWindowRgn(hwnd, region) == ERROR) {
+        DeleteObject(region);
+        return nullptr;
     }
-    if (overlays.grid[static_cast<size_t>(x)] || overlays.grid[static_cast<size_t>(y)]) {
-        *color = kGridColor;
-        return true;
-    }
-    if (settings.edge != 0 && settings.round == 0 &&
-        (x == 0 || y == 0 || x == S - 1 || y == S - 1)) {
-        *color = kEdgeColor;
-        return true;
-    }
-    return false;
+    return region;
 }
 
-// Pixels within a pixel and a half of the round edge's ellipse, which its
-// box (0, 0, S - 1, S - 1) bounds with the right and bottom left out.
-bool NearRoundEdge(int32_t S, int x, int y)
+// A comparison that says neither yes nor no.
+FrameComparison Unjudged(const std::string& why)
 {
-    double radius = (S - 2) / 2.0;
-    double distance = std::hypot(x - radius, y - radius);
-    return std::fabs(distance - radius) <= 1.5;
+    FrameComparison comparison;
+    comparison.badBlocks = -1;
+    comparison.firstBad = why;
+    return comparison;
 }
 
-bool InBox(const LensBox& box, int x, int y)
+// `shown` against the model's `expected` frame, pixel for pixel, wherever
+// the frame is on the screen and inside `region` (null: everywhere).
+FrameComparison JudgeFrame(const ScreenPicture& shown, const std::vector<COLORREF>& expected,
+                           const WorkedGeometry& geometry, HRGN region)
 {
-    return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
-}
-
-// The first and the last snapshot offset that frame offset x's area spans.
-void SpannedOffsets(int32_t x, int32_t n, int32_t S, int32_t* first, int32_t* last)
-{
-    *first = static_cast<int32_t>(static_cast<int64_t>(x) * n / S);
-    *last = static_cast<int32_t>(((static_cast<int64_t>(x) + 1) * n - 1) / S);
-}
-
-bool ChannelBetween(int value, int a, int b)
-{
-    return value >= (a < b ? a : b) && value <= (a < b ? b : a);
-}
-
-// Whether `actual` could be `under` partly covered by `cover`, as the
-// smoothed edge of a glyph leaves it: every channel between the two.
-bool BlendOf(COLORREF actual, COLORREF under, COLORREF cover)
-{
-    return ChannelBetween(GetRValue(actual), GetRValue(under), GetRValue(cover)) &&
-           ChannelBetween(GetGValue(actual), GetGValue(under), GetGValue(cover)) &&
-           ChannelBetween(GetBValue(actual), GetBValue(under), GetBValue(cover));
-}
-
-// Whether `actual` is a colour the magnification may show at frame pixel
-// (x, y): one of the snapshot pixels its area spans, or with `textOver`
-// such a colour under red text. A pixel beyond the snapshot may be shown as
-// anything.
-bool MagnifiedColorFits(const ScreenPicture& snapshot, const SourceSquare& square, int32_t S,
-                        int x, int y, COLORREF actual, bool textOver)
-{
-    int32_t firstX, lastX, firstY, lastY;
-    SpannedOffsets(x, square.side, S, &firstX, &lastX);
-    SpannedOffsets(y, square.side, S, &firstY, &lastY);
-    for (int32_t sy : {firstY, lastY}) {
-        for (int32_t sx : {firstX, lastX}) {
-            COLORREF expected;
-            if (!PictureColor(snapshot, square.left + sx, square.top + sy, &expected))
-                return true;
-            if (expected == actual || (textOver && BlendOf(actual, expected, kRedColor)))
-                return true;
+    FrameComparison comparison;
+    int32_t S = geometry.S;
+    int32_t n = geometry.side;
+    if (expected.size() != static_cast<size_t>(S) * S)
+        return Unjudged("the model's frame could not be made");
+    int W = GetSystemMetrics(SM_CXSCREEN);
+    int H = GetSystemMetrics(SM_CYSCREEN);
+    // A block: the frame pixels that lie over one source pixel's share.
+    std::vector<char> judged(static_cast<size_t>(n) * n, 0);
+    std::vector<char> bad(static_cast<size_t>(n) * n, 0);
+    int judgedPixels = 0;
+    for (int y = 0; y < S; ++y) {
+        for (int x = 0; x < S; ++x) {
+            bool visible = shown.left + x >= 0 && shown.top + y >= 0 && shown.left + x < W &&
+                           shown.top + y < H;
+            if (!visible || (region != nullptr && !PtInRegion(region, x, y)))
+                continue;
+            ++judgedPixels;
+            size_t block = static_cast<size_t>(y * n / S) * n + x * n / S;
+            judged[block] = 1;
+            COLORREF actual = shown.colors[static_cast<size_t>(y) * S + x];
+            COLORREF want = expected[static_cast<size_t>(y) * S + x];
+            if (actual == want)
+                continue;
+            bad[block] = 1;
+            if (comparison.badPixels++ == 0)
+                comparison.firstBad = "frame pixel (" + std::to_string(x) + ", " +
+                                      std::to_string(y) + ") shows " + ColorName(actual) +
+                                      ", the model " + ColorName(want);
         }
     }
-    return false;
-}
-
-// The snapshot pixel that frame pixel (x, y) magnifies, as a text.
-std::string MagnifiedPixelName(const ScreenPicture& snapshot, const SourceSquare& square,
-                               int32_t S, int x, int y)
-{
-    int32_t sx, sy, unused;
-    SpannedOffsets(x, square.side, S, &sx, &unused);
-    SpannedOffsets(y, square.side, S, &sy, &unused);
-    COLORREF expected;
-    char text[64];
-    if (PictureColor(snapshot, square.left + sx, square.top + sy, &expected))
-        std::snprintf(text, sizeof text, "%s of snapshot pixel (%ld, %ld)",
-                      ColorName(expected).c_str(), static_cast<long>(square.left + sx),
-                      static_cast<long>(square.top + sy));
-    else
-        std::snprintf(text, sizeof text, "anything (beyond the snapshot)");
-    return text;
+    for (size_t i = 0; i < judged.size(); ++i) {
+        comparison.blocks += judged[i];
+        comparison.badBlocks += bad[i];
+    }
+    if (judgedPixels * kLeastJudgedShare < S * S)
+        return Unjudged("only " + std::to_string(judgedPixels) + " of the " +
+                        std::to_string(S * S) + " frame pixels are on the screen to judge");
+    return comparison;
 }
 
 }  // namespace
@@ -673,17 +686,10 @@ ScreenPicture CaptureScreenRect(const RECT& rect)
                              {}};
     if (picture.width <= 0 || picture.height <= 0)
         return picture;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    uint32_t* pixels = nullptr;
+    HBITMAP bitmap = CreatePictureBitmap(screen, picture.width, picture.height, &pixels);
     HGDIOBJ prior = SelectObject(memory, bitmap);
     // A copy reaching past the screen's edges fails as a whole: copy only
     // the part on the screen, the rest stays black.
@@ -693,13 +699,10 @@ ScreenPicture CaptureScreenRect(const RECT& rect)
            onScreen.right - onScreen.left, onScreen.bottom - onScreen.top, screen, onScreen.left,
            onScreen.top, SRCCOPY);
     GdiFlush();
-    const uint32_t* pixels = static_cast<const uint32_t*>(bits);
     size_t count = static_cast<size_t>(picture.width) * picture.height;
     picture.colors.resize(count);
-    for (size_t i = 0; i < count && pixels != nullptr; ++i) {
-        uint32_t pixel = pixels[i];
-        picture.colors[i] = RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-    }
+    for (size_t i = 0; i < count && pixels != nullptr; ++i)
+        picture.colors[i] = ColorOfPixel(pixels[i]);
     SelectObject(memory, prior);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -768,68 +771,24 @@ FrameComparison CompareLensFrame(const ScreenPicture& shown, const ScreenPicture
                                  const LensSettingsRecord& settings, LensPoint lens,
                                  HWND regionWindow)
 {
-    FrameComparison comparison;
     int32_t S = settings.size;
     if (shown.width != S || shown.height != S) {
+        FrameComparison comparison;
         comparison.firstBad = "the window is not S x S";
         comparison.badBlocks = 1;
         return comparison;
     }
-    SourceSquare square = SourceSquareFor(S, settings.zoom, lens);
-    int32_t n = square.side;
-    FrameOverlays overlays = OverlaysOf(settings);
-    LensBox textBox = ColorTextBox(S);
-    HRGN region = nullptr;
-    if (regionWindow != nullptr) {
-        region = CreateRectRgn(0, 0, 0, 0);
-        if (GetWindowRgn(regionWindow, region) == ERROR) {
-            DeleteObject(region);
-            region = nullptr;
-        }
-    }
-    int W = GetSystemMetrics(SM_CXSCREEN);
-    int H = GetSystemMetrics(SM_CYSCREEN);
-    std::vector<char> judged(static_cast<size_t>(n) * n, 0);
-    std::vector<char> bad(static_cast<size_t>(n) * n, 0);
-    for (int y = 0; y < S; ++y) {
-        for (int x = 0; x < S; ++x) {
-            bool visible = shown.left + x >= 0 && shown.top + y >= 0 && shown.left + x < W &&
-                           shown.top + y < H;
-            if (!visible || (region != nullptr && !PtInRegion(region, x, y)))
-                continue;
-            COLORREF actual = shown.colors[static_cast<size_t>(y) * S + x];
-            COLORREF overlay;
-            bool hasOverlay = OverlayColor(settings, overlays, x, y, &overlay);
-            bool textOver = settings.color != 0 && InBox(textBox, x, y);
-            bool fits = hasOverlay
-                            ? actual == overlay || (textOver && BlendOf(actual, overlay, kRedColor))
-                            : MagnifiedColorFits(snapshot, square, S, x, y, actual, textOver);
-            if (!fits && !hasOverlay && settings.edge != 0 && settings.round != 0 &&
-                NearRoundEdge(S, x, y) && actual == kEdgeColor)
-                fits = true;
-            int32_t block, unused;
-            int32_t blockRow;
-            SpannedOffsets(x, n, S, &block, &unused);
-            SpannedOffsets(y, n, S, &blockRow, &unused);
-            size_t index = static_cast<size_t>(blockRow) * n + block;
-            judged[index] = 1;
-            if (fits)
-                continue;
-            bad[index] = 1;
-            if (comparison.badPixels++ == 0)
-                comparison.firstBad =
-                    "frame pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") shows " +
-                    ColorName(actual) + ", expected " +
-                    (hasOverlay ? ColorName(overlay) + " of an overlay"
-                                : MagnifiedPixelName(snapshot, square, S, x, y));
-        }
-    }
+    const WorkedGeometry* geometry = WorkedGeometryFor(S, settings.zoom);
+    if (geometry == nullptr)
+        return Unjudged("no hand-worked geometry for S " + std::to_string(S) + ", Z " +
+                        std::to_string(settings.zoom));
+    if (snapshot.left != 0 || snapshot.top != 0)
+        return Unjudged("the snapshot does not start at the screen's top-left");
+    HRGN region = regionWindow != nullptr ? CopyWindowRegion(regionWindow) : nullptr;
+    FrameComparison comparison =
+        JudgeFrame(shown, ModelFrame(snapshot, *geometry, settings, lens), *geometry, region);
     if (region != nullptr)
         DeleteObject(region);
-    for (size_t i = 0; i < judged.size(); ++i) {
-        comparison.blocks += judged[i];
-        comparison.badBlocks += bad[i];
-    }
     return comparison;
 }
 

@@ -197,23 +197,24 @@ std::string ColorName(COLORREF color);
 // ---------------------------------------------------------------- expected frames
 
 // What comparing a frame shown on the screen with the expected one found.
-// The frame is judged block by block: a block is the frame pixels that
-// magnify one snapshot pixel. Frame pixels whose area spans two snapshot
-// pixels may show either; pixels on grid and crosshair lines must be grey
-// and red; in the colour text box red text, smoothed at its edges, may
-// cover anything; round edge pixels may be black; outside the window's
-// region and off the screen nothing is judged.
+// The expected frame is the tests' model (tests/render/reference_frame.h),
+// placed by the hand-worked geometry row for S and Z and drawn with the
+// platform's own stretch, lines, arc and text; the shown frame must equal
+// it pixel for pixel, colour text included, wherever it is on the screen
+// and inside the window's region. A block is the frame pixels over one
+// source pixel's share of the frame.
 struct FrameComparison {
     int blocks = 0;        // blocks judged
-    int badBlocks = 0;     // blocks with at least one wrong pixel
+    int badBlocks = 0;     // blocks with at least one wrong pixel; -1: not judged
+                           // (no row for S and Z, or under a 16th of the frame visible)
     int badPixels = 0;
     std::string firstBad;  // where the first wrong pixel is, and its colours
 };
 
 // Compares `shown` (the window's S x S rectangle on the screen) with the
-// frame that magnifies `snapshot` for a lens at `lens` with `settings`.
-// `regionWindow` (may be null) is the window whose region bounds the
-// judged pixels.
+// frame that magnifies `snapshot` (a picture whose top-left is the
+// screen's) for a lens at `lens` with `settings`. `regionWindow` (may be
+// null) is the window whose region bounds the judged pixels.
 FrameComparison CompareLensFrame(const ScreenPicture& shown, const ScreenPicture& snapshot,
                                  const LensSettingsRecord& settings, LensPoint lens,
                                  HWND regionWindow);

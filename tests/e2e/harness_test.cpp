@@ -1,6 +1,7 @@
 // Kestrum end-to-end tests - what the harness relies on from the platform:
 // pointer moves land on the pixel asked for, keys and clicks reach the
-// foreground window with their modifiers, the clipboard carries text.
+// foreground window with their modifiers, the clipboard carries text; and
+// what the frame comparison must reject, and when it must not judge.
 #include <gtest/gtest.h>
 
 #include <windowsx.h>
@@ -134,6 +135,100 @@ TEST_F(HarnessTest, ClipboardCarriesTextAndReportsItsBlock)
     ASSERT_TRUE(ReadClipboardText(&clipboard));
     EXPECT_EQ("0,128,255", clipboard.text);
     ReleaseClipboard();
+}
+
+// ---------------------------------------------------------------- the frame comparison
+
+class FrameComparisonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
+        ASSERT_TRUE(StartKestrum(SettingsText(kBuiltInSettings).c_str(), &lens));
+    }
+    void TearDown() override { EndStartedProcesses(); }
+
+    FrameComparison Compare(const ScreenPicture& shown)
+    {
+        return CompareLensFrame(shown, BackdropPicture(BackdropOptions()), kBuiltInSettings,
+                                WindowPosition(lens.window), lens.window);
+    }
+
+    StartedProcess backdrop = {};
+    StartedProcess lens = {};
+};
+
+void SetColor(ScreenPicture* frame, int x, int y, COLORREF color)
+{
+    frame->colors[static_cast<size_t>(y) * frame->width + x] = color;
+}
+
+struct Tampering {
+    const char* name;
+    void (*apply)(ScreenPicture* frame);
+};
+
+void PrintTo(const Tampering& tampering, std::ostream* out)
+{
+    *out << tampering.name;
+}
+
+class TamperedFrameTest : public FrameComparisonTest,
+                          public ::testing::WithParamInterface<Tampering> {};
+
+// The lens's real frame passes; the same frame changed as below does not.
+TEST_P(TamperedFrameTest, IsNoMatch)
+{
+    ScreenPicture shown = CaptureScreenRect(WindowRect(lens.window));
+    FrameComparison real = Compare(shown);
+    ASSERT_EQ(0, real.badBlocks) << real.firstBad;
+    GetParam().apply(&shown);
+    FrameComparison tampered = Compare(shown);
+    EXPECT_GT(tampered.badBlocks, 0);
+}
+
+const Tampering kTamperings[] = {
+    // The whole colour text box (0, 0, 160, 80) solid red.
+    {"TopHalfRed",
+     [](ScreenPicture* frame) {
+         for (int y = 0; y < 80; ++y)
+             for (int x = 0; x < 160; ++x)
+                 SetColor(frame, x, y, RGB(255, 0, 0));
+     }},
+    // One red pixel in the text box, well above the glyphs of its one line,
+    // inside the round region.
+    {"RedDotInTheTextBox", [](ScreenPicture* frame) { SetColor(frame, 44, 20, RGB(255, 0, 0)); }},
+    // One pixel of a grid line, off the text box.
+    {"GridPixelMissing", [](ScreenPicture* frame) { SetColor(frame, 80, 120, RGB(0, 0, 0)); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, TamperedFrameTest, ::testing::ValuesIn(kTamperings),
+                         [](const ::testing::TestParamInfo<Tampering>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A lens wholly off the screen shows nothing to judge: neither a match nor
+// a mismatch.
+TEST_F(FrameComparisonTest, NothingOnTheScreenIsNotJudged)
+{
+    MoveWindowTo(lens.window, -400, -400);
+    ASSERT_TRUE(WaitUntil([&] { return WindowRect(lens.window).left == -400; }));
+    FrameComparison frame = Compare(CaptureScreenRect(WindowRect(lens.window)));
+    EXPECT_EQ(-1, frame.badBlocks) << frame.firstBad;
+    EXPECT_NE(0, WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()),
+                                  kBuiltInSettings, 500).badBlocks);
+}
+
+// A size and zoom that no hand-worked row covers is not judged either.
+TEST_F(FrameComparisonTest, ZoomWithoutAWorkedRowIsNotJudged)
+{
+    LensSettingsRecord unworked = kBuiltInSettings;
+    unworked.zoom = 33;
+    FrameComparison frame =
+        CompareLensFrame(CaptureScreenRect(WindowRect(lens.window)),
+                         BackdropPicture(BackdropOptions()), unworked,
+                         WindowPosition(lens.window), lens.window);
+    EXPECT_EQ(-1, frame.badBlocks) << frame.firstBad;
 }
 
 }  // namespace

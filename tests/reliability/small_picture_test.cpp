@@ -16,6 +16,13 @@ namespace {
 const int32_t kPictureWidth = 800;
 const int32_t kPictureHeight = 600;
 const uint32_t kBeforeThePicture = 0x00010203;  // in the bytes just before it
+const uint32_t kGreyPixel = 0x00808080;         // what the frame shows beyond it
+
+// The COLORREF (0x00BBGGRR) of a pixel (0x00RRGGBB).
+COLORREF ColorRefOf(uint32_t pixel)
+{
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
 
 // Every pixel its own colour, none of them grey or the guard's colour: blue
 // always holds 0x40 and the high bits of x and y.
@@ -68,6 +75,8 @@ struct SmallPictureCase {
     int32_t S;
     int32_t Z;  // a divisor of S: each source pixel is a Z x Z block
     LensPoint lens;
+    LensPoint source;  // the source square's top-left, worked out by hand
+    LensPoint sample;  // the source pixel under the sample point (S/2, S/2)
 };
 
 void PrintTo(const SmallPictureCase& c, std::ostream* out)
@@ -75,15 +84,18 @@ void PrintTo(const SmallPictureCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// S 160 and Z 8 magnify a source square of 20 from (lens + 70).
+// S 160 and Z 8 magnify a source square of 20 from (lens + 70), the sample
+// point in its pixel 10; S 160 and Z 1 all of the lens's own square, the
+// sample its pixel 80; S 600 and Z 4 a square of 150 from (lens + 225), the
+// sample its pixel 75.
 const SmallPictureCase kCases[] = {
-    {"PastTheRightEdge", 160, 8, {720, 300}},         // columns 790 .. 809
-    {"PastTheBottomEdge", 160, 8, {300, 520}},        // rows 590 .. 609
-    {"PastTheLastPixel", 160, 8, {725, 525}},         // the copy's last bytes
-    {"BeforeTheFirstPixel", 160, 8, {-80, -80}},      // columns and rows -10 .. 9
-    {"WhollyBeyondButOnTheScreen", 160, 8, {760, 560}},
-    {"OneToOnePastTheCorner", 160, 1, {720, 520}},    // 80 x 80 of 160 x 160 inside
-    {"LargestLensPastTheCorner", 600, 4, {360, 260}}, // columns 660 .. 809
+    {"PastTheRightEdge", 160, 8, {720, 300}, {790, 370}, {800, 380}},    // columns 790 .. 809
+    {"PastTheBottomEdge", 160, 8, {300, 520}, {370, 590}, {380, 600}},   // rows 590 .. 609
+    {"PastTheLastPixel", 160, 8, {725, 525}, {795, 595}, {805, 605}},    // the copy's last bytes
+    {"BeforeTheFirstPixel", 160, 8, {-80, -80}, {-10, -10}, {0, 0}},     // columns and rows -10 .. 9
+    {"WhollyBeyondButOnTheScreen", 160, 8, {760, 560}, {830, 630}, {840, 640}},
+    {"OneToOnePastTheCorner", 160, 1, {720, 520}, {720, 520}, {800, 600}},  // 80 x 80 inside
+    {"LargestLensPastTheCorner", 600, 4, {435, 335}, {660, 560}, {735, 635}},  // columns 660 .. 809
 };
 
 class SmallPicture : public ::testing::TestWithParam<SmallPictureCase> {};
@@ -116,17 +128,16 @@ TEST_P(SmallPicture, FrameShowsTheCopyAndGreyBeyondIt)
     COLORREF picked = ComposeFrame(frame, static_cast<uint32_t*>(bits), picture, c.lens, settings);
     GdiFlush();
 
-    SourceSquare square = SourceSquareFor(c.S, c.Z, c.lens);
     const uint32_t* shown = static_cast<const uint32_t*>(bits);
     int wrong = 0;
     int grey = 0;
     std::string firstWrong;
     for (int32_t y = 0; y < c.S; ++y) {
         for (int32_t x = 0; x < c.S; ++x) {
-            int32_t sx = square.left + x / c.Z;
-            int32_t sy = square.top + y / c.Z;
+            int32_t sx = c.source.x + x / c.Z;
+            int32_t sy = c.source.y + y / c.Z;
             bool inside = sx >= 0 && sx < kPictureWidth && sy >= 0 && sy < kPictureHeight;
-            uint32_t expected = inside ? PicturePixel(sx, sy) : kOffScreenPixel;
+            uint32_t expected = inside ? PicturePixel(sx, sy) : kGreyPixel;
             uint32_t actual = shown[y * c.S + x] & 0x00FFFFFFu;
             grey += inside ? 0 : 1;
             if (actual != expected && wrong++ == 0)
@@ -135,11 +146,8 @@ TEST_P(SmallPicture, FrameShowsTheCopyAndGreyBeyondIt)
                              "): " + std::to_string(actual) + " not " + std::to_string(expected);
         }
     }
-    int32_t half = c.S / 2;
-    int32_t sampleX = square.left + half / c.Z;
-    int32_t sampleY = square.top + half / c.Z;
-    bool sampleInside = sampleX >= 0 && sampleX < kPictureWidth && sampleY >= 0 &&
-                        sampleY < kPictureHeight;
+    bool sampleInside = c.sample.x >= 0 && c.sample.x < kPictureWidth && c.sample.y >= 0 &&
+                        c.sample.y < kPictureHeight;
     SelectObject(frame, prior);
     DeleteObject(bitmap);
     DeleteDC(frame);
@@ -147,7 +155,7 @@ TEST_P(SmallPicture, FrameShowsTheCopyAndGreyBeyondIt)
 
     EXPECT_EQ(0, wrong) << firstWrong;
     EXPECT_GT(grey, 0) << "the case does not reach beyond the copy";
-    EXPECT_EQ(sampleInside ? ColorRefOfPixel(PicturePixel(sampleX, sampleY)) : kOffScreenColor,
+    EXPECT_EQ(ColorRefOf(sampleInside ? PicturePixel(c.sample.x, c.sample.y) : kGreyPixel),
               picked);
 }
 

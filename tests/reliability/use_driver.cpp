@@ -8,7 +8,9 @@
 namespace {
 
 // A round: the zoom up and back, the lens right and back. Kept well inside
-// the zoom range and the screen, so each round ends where it began.
+// the zoom range and the screen, so each round ends where it began: from
+// zoom 8 at S 160, 40 steps in reach 48 and 40 out come back to 8, never
+// held at 1 or S.
 const int kZoomStepsPerDirection = 40;
 const int kNudgesPerDirection = 10;
 const int kRoundCommands = 2 * kZoomStepsPerDirection + 2 * kNudgesPerDirection;
@@ -18,17 +20,13 @@ const int kRoundCommands = 2 * kZoomStepsPerDirection + 2 * kNudgesPerDirection;
 const int kMovesPerWait = 100;
 const DWORD kStallTimeoutMs = 3000;
 
+// The crosshair crossing k = S/2 + Z/2 of the driven lens (S 160, Z 8): the
+// frame pixel that a drag keeps under a pointer on the screen.
+const int32_t kCrossing = 84;
+
 std::string PlaceName(LensPoint p)
 {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
-}
-
-// Zoom steps in one direction, as the lens takes them.
-int32_t ZoomAfter(int32_t zoom, int32_t S, int steps, bool in)
-{
-    for (int i = 0; i < steps; ++i)
-        zoom = in ? ZoomedIn(zoom, S) : ZoomedOut(zoom);
-    return zoom;
 }
 
 bool DriveRound(const StartedProcess& lens, int commands, UseState* state, std::string* failure)
@@ -36,11 +34,8 @@ bool DriveRound(const StartedProcess& lens, int commands, UseState* state, std::
     LensPoint start = WindowPosition(lens.window);
     int zoomSteps = commands * kZoomStepsPerDirection / kRoundCommands;
     int nudges = (commands - 2 * zoomSteps) / 2;
-    int32_t S = state->settings.size;
     HoldKey('Z', zoomSteps, CtrlModifier);
-    state->settings.zoom = ZoomAfter(state->settings.zoom, S, zoomSteps, true);
     HoldKey('Z', zoomSteps, ShiftModifier);
-    state->settings.zoom = ZoomAfter(state->settings.zoom, S, zoomSteps, false);
     HoldKey(VK_RIGHT, nudges);
     HoldKey(VK_LEFT, nudges);
     state->zoomSteps += 2 * zoomSteps;
@@ -83,9 +78,7 @@ bool IsAt(HWND hwnd, LensPoint expected)
 bool WaitForDraggedTo(const StartedProcess& lens, POINT pointer, UseState* state,
                       std::string* failure)
 {
-    LensPoint expected = DraggedPosition({pointer.x, pointer.y}, state->settings.size,
-                                         state->settings.zoom, GetSystemMetrics(SM_CXSCREEN),
-                                         GetSystemMetrics(SM_CYSCREEN));
+    LensPoint expected = {pointer.x - kCrossing, pointer.y - kCrossing};
     if (WaitUntil([&] { return IsAt(lens.window, expected); }, kStallTimeoutMs))
         return true;
     ++state->stalledMoves;
@@ -101,8 +94,7 @@ bool WaitForDraggedTo(const StartedProcess& lens, POINT pointer, UseState* state
 // ends where it began and repeated drags do not wander off the screen.
 bool DriveDrag(const StartedProcess& lens, int moves, UseState* state, std::string* failure)
 {
-    int32_t k = CrosshairPosition(state->settings.size, state->settings.zoom);
-    POINT press = ScreenPointOf(lens.window, k, k);
+    POINT press = ScreenPointOf(lens.window, kCrossing, kCrossing);
     // The pointer is moved off the press point and back: the platform sends
     // a press to the window under the pointer's last move, and the lens may
     // have moved under a pointer at rest.
