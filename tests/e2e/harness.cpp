@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "lens/dib_section.h"
 #include "tests/render/reference_frame.h"
 
 namespace {
@@ -242,18 +243,12 @@ HWND ClipboardOwner()
     return clipboardOwner;
 }
 
-// A top-down 32-bit DIB section of width x height, for `dc`'s device.
+// A top-down 32-bit DIB section of width x height; `bits` null when it
+// cannot be made.
 HBITMAP CreatePictureBitmap(HDC dc, int width, int height, uint32_t** bits)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    HBITMAP bitmap = CreateTopDownBitmap(dc, width, height, &pixels);
     *bits = static_cast<uint32_t*>(pixels);
     return bitmap;
 }
