@@ -11,12 +11,19 @@ namespace {
 // Side of the About box's close area at its top-right corner, in pixels.
 const int kCloseBoxSide = 10;
 
+// The close box is the pixel corner or, wherever the dialog's font has
+// placed it, the close mark itself: scaled displays grow the box and move
+// the mark out of the corner. The mark is the box's one bitmap control.
 bool InCloseBox(HWND dialog, POINT press)
 {
     RECT client;
     GetClientRect(dialog, &client);
     RECT closeBox = {client.right - kCloseBoxSide, 0, client.right, kCloseBoxSide};
-    return PtInRect(&closeBox, press) != FALSE;
+    if (PtInRect(&closeBox, press))
+        return true;
+    HWND control = ChildWindowFromPointEx(dialog, press, CWP_SKIPINVISIBLE);
+    return control != nullptr && control != dialog &&
+           (GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP;
 }
 
 // A press in the close box closes the About box; anywhere else it drags it.

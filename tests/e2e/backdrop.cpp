@@ -12,6 +12,7 @@
 
 #include "tests/e2e/backdrop_pattern.h"
 #include "tests/e2e/demo_scene.h"
+#include "tests/e2e/dpi_aware.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+    // The pattern must land on the screen pixel for pixel, unscaled.
+    DeclareDpiAware();
     screenWidth = GetSystemMetrics(SM_CXSCREEN);
     screenHeight = GetSystemMetrics(SM_CYSCREEN);
     picture.resize(static_cast<size_t>(screenWidth) * screenHeight);

@@ -4,17 +4,19 @@
 
 #include <cstdint>
 
-// Colour (COLORREF layout, 0x00BBGGRR) of backdrop pixel (x, y) on a
-// 1024 x 768 screen: red is the low byte of x, green the low byte of y, and
-// blue tells the 256-pixel tile, 20, 40, ... 240. So every pixel has a
-// colour of its own, and none is black, white, the grid's grey 192, the
-// crosshair's pure red or the lens's off-screen grey 128.
+// Colour (COLORREF layout, 0x00BBGGRR) of backdrop pixel (x, y): red is the
+// low byte of x, green the low byte of y, and blue tells the 256-pixel tile,
+// 20, 40, ... 240 on a 1024 x 768 screen and 4, 24, 44, 64 in the fourth row
+// of tiles that larger screens have; the pattern repeats every 1024 pixels.
+// So within 1024 x 1024 every pixel has a colour of its own, and none is
+// black, white, the grid's grey 192, the crosshair's pure red or the lens's
+// off-screen grey 128.
 constexpr uint32_t BackdropColor(int32_t x, int32_t y)
 {
     uint32_t red = static_cast<uint32_t>(x) & 0xFF;
     uint32_t green = static_cast<uint32_t>(y) & 0xFF;
     uint32_t tile = ((static_cast<uint32_t>(y) >> 8) & 3) * 4 + ((static_cast<uint32_t>(x) >> 8) & 3);
-    uint32_t blue = 20 + 20 * tile;
+    uint32_t blue = (20 + 20 * tile) & 0xFF;
     return red | (green << 8) | (blue << 16);
 }
 

@@ -289,20 +289,8 @@ TEST_P(AboutBoxPressTest, ClosesInTheCloseBoxAndDragsElsewhere)
         ExpectClosedWithTheLensBack(box);
         return;
     }
-    const POINT offset = {37, 23};
-    RECT before = WindowRect(box);
-    ASSERT_TRUE(MovePointerTo(at.x, at.y));
-    PressButton(LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return (GuiThreadInfo(lensThread).flags & GUI_INMOVESIZE) != 0; }))
-        << "no move began";
-    for (int step = 1; step <= 4; ++step)
-        ASSERT_TRUE(MovePointerTo(at.x + offset.x * step / 4, at.y + offset.y * step / 4));
-    ReleaseButton(LeftButton);
-    EXPECT_TRUE(WaitUntil([&] {
-        RECT now = WindowRect(box);
-        return now.left == before.left + offset.x && now.top == before.top + offset.y;
-    })) << "the box is at " << WindowRect(box).left << "," << WindowRect(box).top;
-    EXPECT_TRUE(WaitUntil([&] { return GuiThreadInfo(lensThread).flags == 0; }));
+    std::string failure;
+    EXPECT_TRUE(DragBoxBy(box, at, {37, 23}, &failure)) << failure;
     EXPECT_TRUE(IsWindowVisible(box));
     EXPECT_FALSE(IsWindowEnabled(lens.window));
 }

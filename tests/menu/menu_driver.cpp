@@ -3,6 +3,7 @@
 #include "tests/menu/menu_driver.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -128,6 +129,41 @@ bool OpenAboutBox(HWND lens, HWND* box)
         return false;
     TapKey('A');
     return WaitForAboutBox(lens, box);
+}
+
+bool DragBoxBy(HWND box, POINT at, POINT offset, std::string* failure)
+{
+    DWORD thread = WindowThread(box);
+    RECT before = WindowRect(box);
+    if (!MovePointerTo(at.x, at.y)) {
+        *failure = "the pointer did not reach the press";
+        return false;
+    }
+    PressButton(LeftButton);
+    if (!WaitUntil([&] { return (GuiThreadInfo(thread).flags & GUI_INMOVESIZE) != 0; })) {
+        ReleaseButton(LeftButton);
+        *failure = "no move began";
+        return false;
+    }
+    for (int step = 1; step <= 4; ++step)
+        MovePointerTo(at.x + offset.x * step / 4, at.y + offset.y * step / 4);
+    // Let go only once the box has followed, as a hand would: a release
+    // taken before the last move would end the drag short of it.
+    RECT now = {};
+    bool followed = WaitUntil([&] {
+        now = WindowRect(box);
+        return now.left == before.left + offset.x && now.top == before.top + offset.y;
+    });
+    ReleaseButton(LeftButton);
+    if (!followed) {
+        *failure = "the box is at " + std::to_string(now.left) + "," + std::to_string(now.top);
+        return false;
+    }
+    if (!WaitUntil([&] { return GuiThreadInfo(thread).flags == 0; })) {
+        *failure = "the move did not end";
+        return false;
+    }
+    return true;
 }
 
 POINT WindowCentre(HWND hwnd)

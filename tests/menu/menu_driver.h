@@ -43,6 +43,12 @@ bool OpenContextMenu(HWND lens, POINT at, HWND* popup);
 // true once the box is up, returned in `box`.
 bool OpenAboutBox(HWND lens, HWND* box);
 
+// Presses the left button at screen point `at` in the box, moves the pointer
+// by `offset` in four steps and releases it. True when the platform's move
+// began, took the box along by `offset` and ended; else `failure` says what
+// went wrong.
+bool DragBoxBy(HWND box, POINT at, POINT offset, std::string* failure);
+
 // The centre of a window, in screen coordinates.
 POINT WindowCentre(HWND hwnd);
 

@@ -1,0 +1,253 @@
+// Kestrum end-to-end tests - what shows where on this run's display: the
+// first frame, the drag, the colour picked, the menu's place and the About
+// box with its close box, at 100 %, 150 % and 200 % scaling and on 1024 x
+// 768, 1920 x 1080 and 3840 x 2160 screens. This program is DPI-aware, so
+// every number is a screen pixel, and Kestrum must see the same pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "resources/resource.h"
+#include "tests/commands/command_driver.h"
+#include "tests/e2e/dpi_aware.h"
+#include "tests/menu/menu_driver.h"
+
+namespace {
+
+// The numbers of one screen, worked out by hand for the built-in lens (S 160,
+// Z 8: the crosshair crossing at frame (84, 84), the centre block 80..87
+// magnifying screen pixel (left + 80, top + 80)) over the backdrop pattern.
+struct ScreenCase {
+    int W;
+    int H;
+    RECT start;                // W/2 - 80, H/2 - 80, 160 x 160
+    const char* startColor;    // the backdrop at (W/2, H/2)
+    POINT dragTo;              // where the pointer takes the crossing
+    LensPoint dragged;         // dragTo - 84
+    const char* draggedColor;  // the backdrop at dragTo - 4
+    POINT menuAt;              // start + (40, 100), on the lens
+};
+
+const ScreenCase kScreens[] = {
+    // (512, 384): tile 1 * 4 + 2, blue 140. (896, 646): tile 2 * 4 + 3, blue 240.
+    {1024, 768, {432, 304, 592, 464}, "0,128,140", {900, 650}, {816, 566}, "128,134,240",
+     {472, 404}},
+    // (960, 540): tile 2 * 4 + 3. (1796, 996): 1796 - 1792 = 4, 996 - 768 = 228,
+    // tile 3 * 4 + 3, blue 320 - 256.
+    {1920, 1080, {880, 460, 1040, 620}, "192,28,240", {1800, 1000}, {1716, 916}, "4,228,64",
+     {920, 560}},
+    // (1920, 1080): 128, 1080 - 1024 = 56, tile 0 * 4 + 3. (3696, 1996): 3696 - 3584 = 112,
+    // 204, tile 3 * 4 + 2, blue 300 - 256.
+    {3840, 2160, {1840, 1000, 2000, 1160}, "128,56,80", {3700, 2000}, {3616, 1916},
+     "112,204,44", {1880, 1100}},
+};
+
+// The About box's controls, in the order of its template, which is the
+// order the dialog manager makes them in.
+enum AboutControl { IconControl, VersionLine, CreditLine, ContactLine, CloseMark };
+
+HWND AboutControlOf(HWND box, AboutControl which)
+{
+    HWND control = GetWindow(box, GW_CHILD);
+    for (int i = 0; i < which && control != nullptr; ++i)
+        control = GetWindow(control, GW_HWNDNEXT);
+    return control;
+}
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeclareDpiAware();
+        int W = GetSystemMetrics(SM_CXSCREEN);
+        int H = GetSystemMetrics(SM_CYSCREEN);
+        HDC screen = GetDC(nullptr);
+        std::printf("display: %d x %d at %d DPI\n", W, H, GetDeviceCaps(screen, LOGPIXELSX));
+        ReleaseDC(nullptr, screen);
+        for (const ScreenCase& candidate : kScreens)
+            if (candidate.W == W && candidate.H == H)
+                display = &candidate;
+        ASSERT_NE(nullptr, display) << "no numbers worked out for a " << W << " x " << H
+                                    << " screen";
+        ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
+        ASSERT_TRUE(StartKestrum(SettingsText(kBuiltInSettings).c_str(), &lens));
+        lensThread = WindowThread(lens.window);
+    }
+    void TearDown() override { EndStartedProcesses(); }
+
+    // Opens the About box as its menu item does (the menu's own clicks are
+    // the menu test's) and checks that it stands at the lens's top-left.
+    void OpenAboutBoxAtTheLens()
+    {
+        ASSERT_TRUE(PostMessageA(lens.window, WM_COMMAND, IDM_ABOUT, 0));
+        ASSERT_TRUE(WaitForAboutBox(lens.window, &box));
+        ASSERT_TRUE(WaitForPaintedFrame(box));
+        RECT boxRect = WindowRect(box);
+        ASSERT_EQ(display->start.left, boxRect.left);
+        ASSERT_EQ(display->start.top, boxRect.top);
+    }
+
+    // Presses at `at`: the box must close, or be dragged and stay open.
+    void ExpectPress(POINT at, bool closes)
+    {
+        if (closes) {
+            ASSERT_TRUE(ClickAt(at.x, at.y, LeftButton));
+            ASSERT_TRUE(WaitUntilClosed(box)) << "the box is still open";
+            EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(lens.window) != FALSE; }));
+            return;
+        }
+        std::string failure;
+        EXPECT_TRUE(DragBoxBy(box, {at.x, at.y}, {37, 23}, &failure)) << failure;
+        EXPECT_TRUE(IsWindowVisible(box));
+        EXPECT_FALSE(IsWindowEnabled(lens.window));
+    }
+
+    const ScreenCase* display = nullptr;
+    StartedProcess backdrop = {};
+    StartedProcess lens = {};
+    DWORD lensThread = 0;
+    HWND box = nullptr;
+};
+
+// Centred in screen pixels, 160 screen pixels wide, each snapshot pixel an
+// 8 x 8 block, and Ctrl+C copies the true screen pixel under the crossing.
+TEST_F(DisplayTest, FirstFrameIsCentredAndPicksTheScreenPixelUnderTheCrossing)
+{
+    RECT rect = WindowRect(lens.window);
+    EXPECT_EQ(display->start.left, rect.left);
+    EXPECT_EQ(display->start.top, rect.top);
+    EXPECT_EQ(display->start.right, rect.right);
+    EXPECT_EQ(display->start.bottom, rect.bottom);
+    FrameComparison frame =
+        WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()), kBuiltInSettings);
+    EXPECT_GT(frame.blocks, 300);
+    EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
+    ClipboardText clipboard;
+    ASSERT_TRUE(BringToForeground(lens.window));
+    ASSERT_TRUE(CopyFromLens(&clipboard));
+    EXPECT_EQ(display->startColor, clipboard.text);
+}
+
+TEST_F(DisplayTest, DragPutsTheCrossingUnderThePointerFarFromTheOrigin)
+{
+    POINT crossing = {display->start.left + 84, display->start.top + 84};
+    ASSERT_TRUE(MovePointerTo(crossing.x, crossing.y));
+    PressButton(LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return IsTopmost(lens.window); })) << "no drag began";
+    for (int step = 1; step <= 4; ++step)
+        ASSERT_TRUE(MovePointerTo(crossing.x + (display->dragTo.x - crossing.x) * step / 4,
+                                  crossing.y + (display->dragTo.y - crossing.y) * step / 4));
+    EXPECT_TRUE(WaitForPosition(lens.window, display->dragged))
+        << "the lens is at " << WindowPosition(lens.window).x << ","
+        << WindowPosition(lens.window).y;
+    ReleaseButton(LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return !IsTopmost(lens.window); }));
+
+    FrameComparison frame =
+        WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()), kBuiltInSettings);
+    EXPECT_GT(frame.blocks, 300);
+    EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
+    ClipboardText clipboard;
+    ASSERT_TRUE(BringToForeground(lens.window));
+    ASSERT_TRUE(CopyFromLens(&clipboard));
+    EXPECT_EQ(display->draggedColor, clipboard.text);
+}
+
+TEST_F(DisplayTest, MenuOpensAtThePointer)
+{
+    HWND popup;
+    ASSERT_TRUE(OpenContextMenu(lens.window, display->menuAt, &popup));
+    RECT rect = WindowRect(popup);
+    EXPECT_EQ(display->menuAt.x, rect.left);
+    EXPECT_EQ(display->menuAt.y, rect.top);
+    TapKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntilClosed(popup));
+}
+
+// ---------------------------------------------------------------- the close mark
+
+// The mark's black pixels, (column, row) from its top-left: a 7 x 7 X.
+// However the box's font has grown the box, a press on any of them closes
+// it.
+class CloseMarkPixelTest : public DisplayTest, public ::testing::WithParamInterface<POINT> {};
+
+TEST_P(CloseMarkPixelTest, PressClosesTheAboutBox)
+{
+    OpenAboutBoxAtTheLens();
+    ASSERT_FALSE(HasFatalFailure());
+    RECT mark = WindowRect(AboutControlOf(box, CloseMark));
+    POINT at = {mark.left + GetParam().x, mark.top + GetParam().y};
+    ASSERT_EQ(RGB(0, 0, 0), ScreenColorAt(at.x, at.y)) << "not a black pixel of the mark";
+    ExpectPress(at, true);
+}
+
+const POINT kCloseMarkBlackPixels[] = {
+    {1, 0}, {5, 0}, {2, 1}, {4, 1}, {2, 2}, {4, 2}, {3, 3},
+    {2, 4}, {4, 4}, {2, 5}, {4, 5}, {1, 6}, {5, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(BlackPixels, CloseMarkPixelTest,
+                         ::testing::ValuesIn(kCloseMarkBlackPixels),
+                         [](const ::testing::TestParamInfo<POINT>& info) {
+                             return "Column" + std::to_string(info.param.x) + "Row" +
+                                    std::to_string(info.param.y);
+                         });
+
+// ---------------------------------------------------------------- other presses
+
+struct BoxPress {
+    const char* name;
+    bool fromRight;       // x counted from A, the client width
+    int x;
+    int y;
+    int control;          // an AboutControl whose centre is pressed instead; -1: none
+    bool closes;          // else the press drags the box
+};
+
+void PrintTo(const BoxPress& press, std::ostream* out)
+{
+    *out << press.name;
+}
+
+class BoxPressTest : public DisplayTest, public ::testing::WithParamInterface<BoxPress> {};
+
+TEST_P(BoxPressTest, ClosesInTheCornerAndDragsFromTheText)
+{
+    const BoxPress& press = GetParam();
+    OpenAboutBoxAtTheLens();
+    ASSERT_FALSE(HasFatalFailure());
+    POINT at = {};
+    if (press.control >= 0) {
+        RECT rect = WindowRect(AboutControlOf(box, static_cast<AboutControl>(press.control)));
+        ASSERT_LT(rect.left, rect.right);
+        at = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    } else {
+        RECT client;
+        ASSERT_TRUE(GetClientRect(box, &client));
+        at = {press.fromRight ? client.right + press.x : press.x, press.y};
+        ClientToScreen(box, &at);
+    }
+    ExpectPress(at, press.closes);
+}
+
+// The corner presses hold at every scaling as at 100 %.
+const BoxPress kBoxPresses[] = {
+    {"CornerLeftTop", true, -10, 0, -1, true},
+    {"CornerRightTop", true, -1, 0, -1, true},
+    {"CornerRightBottom", true, -1, 9, -1, true},
+    {"LeftOfTheCorner", true, -11, 0, -1, false},
+    {"BelowTheCorner", true, -1, 10, -1, false},
+    {"BoxTopLeft", false, 0, 0, -1, false},
+    {"OnTheIcon", false, 0, 0, IconControl, false},
+    {"OnTheVersionLine", false, 0, 0, VersionLine, false},
+    {"OnTheCreditLine", false, 0, 0, CreditLine, false},
+    {"OnTheContactLine", false, 0, 0, ContactLine, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Presses, BoxPressTest, ::testing::ValuesIn(kBoxPresses),
+                         [](const ::testing::TestParamInfo<BoxPress>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
