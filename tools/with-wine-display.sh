@@ -4,7 +4,8 @@
 #   tools/with-wine-display.sh BUILD_DIR COMMAND [ARGS...]
 # The command's exit code is this script's exit code.
 # KESTRUM_SCREEN (default 1024x768) and KESTRUM_DPI (default 96) choose the
-# display; each DPI and each Wine (KESTRUM_WINE_PREFIX_NAME) has its own prefix.
+# display; each DPI, screen size and Wine (KESTRUM_WINE_PREFIX_NAME) has its
+# own prefix.
 set -u
 
 build_dir=$(cd "$1" && pwd)
@@ -13,6 +14,9 @@ screen=${KESTRUM_SCREEN:-1024x768}
 dpi=${KESTRUM_DPI:-96}
 prefix_name=${KESTRUM_WINE_PREFIX_NAME:-wineprefix}
 [ "$dpi" = 96 ] || prefix_name="$prefix_name-dpi$dpi"
+# A screen of its own size gets a prefix (and so a wineserver) of its own, so
+# that runs on several displays can go side by side.
+[ "$screen" = 1024x768 ] || prefix_name="$prefix_name-$screen"
 
 export WINEPREFIX="$build_dir/$prefix_name"
 export WINEDEBUG=-all

@@ -71,6 +71,10 @@ protected:
         ASSERT_NE(nullptr, display) << "no numbers worked out for a " << W << " x " << H
                                     << " screen";
         ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
+        // The backdrop's own activation must be over before the lens takes
+        // it, or it may come late and leave the lens inactive and a press
+        // on it eaten.
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == backdrop.window; }));
         ASSERT_TRUE(StartKestrum(SettingsText(kBuiltInSettings).c_str(), &lens));
         lensThread = WindowThread(lens.window);
     }
@@ -135,9 +139,7 @@ TEST_F(DisplayTest, DragPutsTheCrossingUnderThePointerFarFromTheOrigin)
     ASSERT_TRUE(MovePointerTo(crossing.x, crossing.y));
     PressButton(LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return IsTopmost(lens.window); })) << "no drag began";
-    for (int step = 1; step <= 4; ++step)
-        ASSERT_TRUE(MovePointerTo(crossing.x + (display->dragTo.x - crossing.x) * step / 4,
-                                  crossing.y + (display->dragTo.y - crossing.y) * step / 4));
+    ASSERT_TRUE(MovePointerTo(display->dragTo.x, display->dragTo.y));
     EXPECT_TRUE(WaitForPosition(lens.window, display->dragged))
         << "the lens is at " << WindowPosition(lens.window).x << ","
         << WindowPosition(lens.window).y;
