@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs the tests labelled `display` again on the other displays users have:
-# 150 % and 200 % scaling, and 1920 x 1080 and 3840 x 2160 screens. Each
+# 125 %, 150 % and 200 % scaling, and 1920 x 1080 and 3840 x 2160 screens. Each
 # display has its own Xvfb, Wine prefix and wineserver, so they run side by
 # side; each run's output is printed when it ends.
 #   tools/test-displays.sh BUILD_DIR
@@ -9,7 +9,7 @@ set -u
 tools=$(cd "$(dirname "$0")" && pwd)
 build_dir=$(cd "$1" && pwd)
 # SCREEN DPI
-displays=("1024x768 144" "1024x768 192" "1920x1080 96" "3840x2160 192")
+displays=("1024x768 120" "1024x768 144" "1024x768 192" "1920x1080 96" "3840x2160 192")
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT

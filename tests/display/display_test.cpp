@@ -11,6 +11,7 @@
 #include "resources/resource.h"
 #include "tests/commands/command_driver.h"
 #include "tests/e2e/dpi_aware.h"
+#include "tests/menu/about_controls.h"
 #include "tests/menu/menu_driver.h"
 
 namespace {
@@ -42,18 +43,6 @@ const ScreenCase kScreens[] = {
     {3840, 2160, {1840, 1000, 2000, 1160}, "128,56,80", {3700, 2000}, {3616, 1916},
      "112,204,44", {1880, 1100}},
 };
-
-// The About box's controls, in the order of its template, which is the
-// order the dialog manager makes them in.
-enum AboutControl { IconControl, VersionLine, CreditLine, ContactLine, CloseMark };
-
-HWND AboutControlOf(HWND box, AboutControl which)
-{
-    HWND control = GetWindow(box, GW_CHILD);
-    for (int i = 0; i < which && control != nullptr; ++i)
-        control = GetWindow(control, GW_HWNDNEXT);
-    return control;
-}
 
 class DisplayTest : public ::testing::Test {
 protected:
@@ -169,9 +158,8 @@ TEST_F(DisplayTest, MenuOpensAtThePointer)
 
 // ---------------------------------------------------------------- the close mark
 
-// The mark's black pixels, (column, row) from its top-left: a 7 x 7 X.
-// However the box's font has grown the box, a press on any of them closes
-// it.
+// However the box's font has grown the box, a press on any black pixel of
+// the close mark closes it.
 class CloseMarkPixelTest : public DisplayTest, public ::testing::WithParamInterface<POINT> {};
 
 TEST_P(CloseMarkPixelTest, PressClosesTheAboutBox)
@@ -179,15 +167,16 @@ TEST_P(CloseMarkPixelTest, PressClosesTheAboutBox)
     OpenAboutBoxAtTheLens();
     ASSERT_FALSE(HasFatalFailure());
     RECT mark = WindowRect(AboutControlOf(box, CloseMark));
+    MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&mark), 2);
+    RECT client;
+    ASSERT_TRUE(GetClientRect(box, &client));
+    std::printf("About box: client width %ld, close mark (%ld, %ld)-(%ld, %ld)\n", client.right,
+                mark.left, mark.top, mark.right, mark.bottom);
     POINT at = {mark.left + GetParam().x, mark.top + GetParam().y};
+    ClientToScreen(box, &at);
     ASSERT_EQ(RGB(0, 0, 0), ScreenColorAt(at.x, at.y)) << "not a black pixel of the mark";
     ExpectPress(at, true);
 }
-
-const POINT kCloseMarkBlackPixels[] = {
-    {1, 0}, {5, 0}, {2, 1}, {4, 1}, {2, 2}, {4, 2}, {3, 3},
-    {2, 4}, {4, 4}, {2, 5}, {4, 5}, {1, 6}, {5, 6},
-};
 
 INSTANTIATE_TEST_SUITE_P(BlackPixels, CloseMarkPixelTest,
                          ::testing::ValuesIn(kCloseMarkBlackPixels),

@@ -148,14 +148,21 @@ bool DragBoxBy(HWND box, POINT at, POINT offset, std::string* failure)
     for (int step = 1; step <= 4; ++step)
         MovePointerTo(at.x + offset.x * step / 4, at.y + offset.y * step / 4);
     // Let go only once the box has followed, as a hand would: a release
-    // taken before the last move would end the drag short of it.
+    // taken before the last move would end the drag short of it. Under Wine
+    // a move now and then reaches the move loop only once the pointer moves
+    // again, so a box that lags goes a pixel further and back.
     RECT now = {};
-    bool followed = WaitUntil([&] {
+    auto followed = [&] {
         now = WindowRect(box);
         return now.left == before.left + offset.x && now.top == before.top + offset.y;
-    });
+    };
+    const DWORD kLagMs = 2000;
+    POINT end = {at.x + offset.x, at.y + offset.y};
+    bool caughtUp = WaitUntil(followed, kLagMs) ||
+                    (MovePointerTo(end.x + 1, end.y) && MovePointerTo(end.x, end.y) &&
+                     WaitUntil(followed));
     ReleaseButton(LeftButton);
-    if (!followed) {
+    if (!caughtUp) {
         *failure = "the box is at " + std::to_string(now.left) + "," + std::to_string(now.top);
         return false;
     }
