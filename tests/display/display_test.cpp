@@ -96,6 +96,20 @@ protected:
         EXPECT_FALSE(IsWindowEnabled(lens.window));
     }
 
+    // The lens, where it stands, shows the backdrop in 8 x 8 blocks of
+    // screen pixels, and Ctrl+C copies `color`.
+    void ExpectBackdropMagnifiedAndCopied(const char* color)
+    {
+        FrameComparison frame =
+            WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()), kBuiltInSettings);
+        EXPECT_GT(frame.blocks, 300);
+        EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
+        ClipboardText clipboard;
+        ASSERT_TRUE(BringToForeground(lens.window));
+        ASSERT_TRUE(CopyFromLens(&clipboard));
+        EXPECT_EQ(color, clipboard.text);
+    }
+
     const ScreenCase* display = nullptr;
     StartedProcess backdrop = {};
     StartedProcess lens = {};
@@ -112,14 +126,7 @@ TEST_F(DisplayTest, FirstFrameIsCentredAndPicksTheScreenPixelUnderTheCrossing)
     EXPECT_EQ(display->start.top, rect.top);
     EXPECT_EQ(display->start.right, rect.right);
     EXPECT_EQ(display->start.bottom, rect.bottom);
-    FrameComparison frame =
-        WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()), kBuiltInSettings);
-    EXPECT_GT(frame.blocks, 300);
-    EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
-    ClipboardText clipboard;
-    ASSERT_TRUE(BringToForeground(lens.window));
-    ASSERT_TRUE(CopyFromLens(&clipboard));
-    EXPECT_EQ(display->startColor, clipboard.text);
+    ExpectBackdropMagnifiedAndCopied(display->startColor);
 }
 
 TEST_F(DisplayTest, DragPutsTheCrossingUnderThePointerFarFromTheOrigin)
@@ -135,14 +142,7 @@ TEST_F(DisplayTest, DragPutsTheCrossingUnderThePointerFarFromTheOrigin)
     ReleaseButton(LeftButton);
     EXPECT_TRUE(WaitUntil([&] { return !IsTopmost(lens.window); }));
 
-    FrameComparison frame =
-        WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()), kBuiltInSettings);
-    EXPECT_GT(frame.blocks, 300);
-    EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
-    ClipboardText clipboard;
-    ASSERT_TRUE(BringToForeground(lens.window));
-    ASSERT_TRUE(CopyFromLens(&clipboard));
-    EXPECT_EQ(display->draggedColor, clipboard.text);
+    ExpectBackdropMagnifiedAndCopied(display->draggedColor);
 }
 
 TEST_F(DisplayTest, MenuOpensAtThePointer)
