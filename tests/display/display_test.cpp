@@ -60,10 +60,6 @@ protected:
         ASSERT_NE(nullptr, display) << "no numbers worked out for a " << W << " x " << H
                                     << " screen";
         ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
-        // The backdrop's own activation must be over before the lens takes
-        // it, or it may come late and leave the lens inactive and a press
-        // on it eaten.
-        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == backdrop.window; }));
         ASSERT_TRUE(StartKestrum(SettingsText(kBuiltInSettings).c_str(), &lens));
         lensThread = WindowThread(lens.window);
     }

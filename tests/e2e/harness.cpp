@@ -427,6 +427,10 @@ bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop)
     if (!StartProgram(commandLine, nullptr, backdrop) ||
         (backdrop->window = WaitForWindowOf(*backdrop, kBackdropClass, nullptr)) == nullptr)
         return false;
+    // The backdrop's own activation must be over before a lens takes it:
+    // coming late, it would leave the lens inactive and eat a press on it.
+    if (!WaitUntil([&] { return GetForegroundWindow() == backdrop->window; }))
+        return false;
     if (options.scene)
         return WaitUntil([&] {
             return AnswersMessages(backdrop->window) && !PaintPending(backdrop->window);
