@@ -127,7 +127,10 @@ TEST_F(DisplayTest, FirstFrameIsCentredAndPicksTheScreenPixelUnderTheCrossing)
 
 TEST_F(DisplayTest, DragPutsTheCrossingUnderThePointerFarFromTheOrigin)
 {
+    // Aside and back: a press goes to the window under the pointer's last
+    // move, which must be the lens.
     POINT crossing = {display->start.left + 84, display->start.top + 84};
+    ASSERT_TRUE(MovePointerTo(crossing.x + 1, crossing.y));
     ASSERT_TRUE(MovePointerTo(crossing.x, crossing.y));
     PressButton(LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return IsTopmost(lens.window); })) << "no drag began";
