@@ -118,11 +118,8 @@ bool WaitUntilClosed(HWND hwnd)
 
 bool OpenContextMenu(HWND lens, POINT at, HWND* popup)
 {
-    // The platform sends a press to the window under the pointer's last
-    // move, and the lens may have appeared under a pointer at rest there:
-    // the pointer goes a pixel aside and back first.
-    return BringToForeground(lens) && MovePointerTo(at.x + 1, at.y) &&
-           ClickAt(at.x, at.y, RightButton) && WaitForPopupMenu(WindowThread(lens), popup);
+    return BringToForeground(lens) && ClickAt(at.x, at.y, RightButton) &&
+           WaitForPopupMenu(WindowThread(lens), popup);
 }
 
 bool OpenAboutBox(HWND lens, HWND* box)
