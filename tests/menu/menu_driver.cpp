@@ -136,13 +136,21 @@ POINT WindowCentre(HWND hwnd)
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-bool SaveScreenshot(const char* name, std::string* path)
+ScreenPicture CaptureWholeScreen()
 {
-    int W = GetSystemMetrics(SM_CXSCREEN);
-    int H = GetSystemMetrics(SM_CYSCREEN);
-    std::vector<unsigned char> bytes = BmpFile(CaptureScreenRect({0, 0, W, H}));
+    return CaptureScreenRect({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+}
+
+bool SaveFailureScreenshot(const ScreenPicture& picture, const std::string& name,
+                           std::string* path)
+{
+    const char folder[] = "failure-screenshots";
+    if (!CreateDirectoryA(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    std::vector<unsigned char> bytes = BmpFile(picture);
     char fullPath[MAX_PATH];
-    if (GetFullPathNameA(name, sizeof fullPath, fullPath, nullptr) == 0)
+    if (GetFullPathNameA((std::string(folder) + "\\" + name).c_str(), sizeof fullPath, fullPath,
+                         nullptr) == 0)
         return false;
     *path = fullPath;
     std::FILE* file = std::fopen(fullPath, "wb");
