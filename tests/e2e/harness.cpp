@@ -7,6 +7,7 @@
 
 #include "lens/dib_section.h"
 #include "tests/render/reference_frame.h"
+#include "tests/common/run_folders.h"
 
 namespace {
 
@@ -462,6 +463,7 @@ bool ShowBackdropPatch(const StartedProcess& backdrop, const RECT& rect, COLORRE
 std::string MakeRunDirectory()
 {
     static int madeSoFar;
+    SweepStaleRunFolders(L"kestrum-e2e");
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     char name[MAX_PATH + 64];
