@@ -83,6 +83,28 @@ INSTANTIATE_TEST_SUITE_P(Keys, ZoomKeyTest, ::testing::ValuesIn(kZoomKeyCases),
                              return std::string(info.param.name);
                          });
 
+// The zoom the keys leave is not saved: neither the keys nor the exit after
+// them touch the settings file.
+TEST_F(KeysTest, ZoomKeysAndTheExitAfterThemLeaveTheSettingsFileAsItWas)
+{
+    std::string directory;
+    ASSERT_TRUE(StartLensWithKeyboard(kBuiltInSettings, &lens, &directory));
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(directory + "Brelix.ini", &before));
+
+    TypeKeys({{'Z', CtrlModifier, 3}, {'Z', ShiftModifier, 1}});
+    FrameComparison frame = WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()),
+                                             WithZoom(kBuiltInSettings, 10));
+    EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
+    ASSERT_TRUE(PostMessageA(lens.window, WM_CLOSE, 0, 0));
+    DWORD exitCode = 1;
+    ASSERT_TRUE(WaitForExit(lens, &exitCode));
+    EXPECT_EQ(0u, exitCode);
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(directory + "Brelix.ini", &after));
+    EXPECT_EQ(before, after);
+}
+
 // ---------------------------------------------------------------- zoom limits
 
 struct ZoomLimitCase {
