@@ -253,15 +253,30 @@ TEST_F(LensWindowTest, SnapshotStaysUntilActivationIsLostAndTheNextPaint)
 
 // ---------------------------------------------------------------- ending
 
-TEST_F(LensWindowTest, CloseRequestEndsTheProcessWithExitCodeZero)
+class CloseRequestTest : public LensWindowTest, public ::testing::WithParamInterface<bool> {};
+
+// Active, the lens still holds its snapshot when it is destroyed; after
+// losing activation it has released it already.
+TEST_P(CloseRequestTest, EndsTheProcessWithExitCodeZero)
 {
     ASSERT_TRUE(StartKestrum(nullptr, &lens));
+    if (GetParam()) {
+        HWND other = OpenTestWindow({960, 700, 1000, 740}, RGB(10, 200, 30));
+        ASSERT_NE(nullptr, other);
+        ASSERT_TRUE(BringToForeground(other));
+        ASSERT_TRUE(WaitForPaintedFrame(lens.window));
+    }
     ASSERT_TRUE(PostMessageA(lens.window, WM_CLOSE, 0, 0));
     DWORD exitCode = 1;
     ASSERT_TRUE(WaitForExit(lens, &exitCode));
     EXPECT_EQ(0u, exitCode);
     EXPECT_FALSE(IsWindow(lens.window));
 }
+
+INSTANTIATE_TEST_SUITE_P(Activation, CloseRequestTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AfterLosingActivation" : "WhileActive");
+                         });
 
 TEST_F(LensWindowTest, FirstRunWritesTheBuiltInSettingsAndExitLeavesThem)
 {
