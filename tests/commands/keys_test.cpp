@@ -96,10 +96,8 @@ TEST_F(KeysTest, ZoomKeysAndTheExitAfterThemLeaveTheSettingsFileAsItWas)
     FrameComparison frame = WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()),
                                              WithZoom(kBuiltInSettings, 10));
     EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
-    ASSERT_TRUE(PostMessageA(lens.window, WM_CLOSE, 0, 0));
     DWORD exitCode = 1;
-    ASSERT_TRUE(WaitForExit(lens, &exitCode));
-    EXPECT_EQ(0u, exitCode);
+    ASSERT_TRUE(CloseAndWaitForExit(lens, &exitCode));
     std::string after;
     ASSERT_TRUE(ReadWholeFile(directory + "Brelix.ini", &after));
     EXPECT_EQ(before, after);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "shell/window.h"
+#include "tests/commands/hidden_window.h"
 
 namespace {
 
@@ -27,33 +28,15 @@ LRESULT CALLBACK TestLensProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return LensWndProc(hwnd, message, wParam, lParam);
 }
 
-void RegisterClassOnce(const char* name, WNDPROC procedure)
-{
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = name;
-    RegisterClassExA(&windowClass);
-}
-
-// A small hidden window: the focus needs no showing, and no paint of the
-// lens captures the screen.
-HWND CreateHiddenWindow(const char* className, int left)
-{
-    return CreateWindowExA(0, className, "Kestrum test", WS_POPUP, left, 0, 16, 16,
-                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-}
-
 class WindowProcedureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Hidden: the focus needs no showing, and no paint of the lens
+        // captures the screen.
         appInstance = GetModuleHandleA(nullptr);
-        RegisterClassOnce(kTestLensClass, TestLensProc);
-        RegisterClassOnce(kOtherClass, DefWindowProcA);
-        lens = CreateHiddenWindow(kTestLensClass, 0);
-        other = CreateHiddenWindow(kOtherClass, 20);
+        lens = MakeHiddenWindow(kTestLensClass, TestLensProc);
+        other = MakeHiddenWindow(kOtherClass, DefWindowProcA);
         ASSERT_NE(nullptr, lens);
         ASSERT_NE(nullptr, other);
         SetFocus(other);

@@ -538,6 +538,11 @@ bool WaitForExit(const StartedProcess& process, DWORD* exitCode, DWORD timeoutMs
     return GetExitCodeProcess(process.process, exitCode) != 0;
 }
 
+bool CloseAndWaitForExit(const StartedProcess& process, DWORD* exitCode)
+{
+    return PostMessageA(process.window, WM_CLOSE, 0, 0) && WaitForExit(process, exitCode);
+}
+
 bool IsRunning(const StartedProcess& process)
 {
     return WaitForSingleObject(process.process, 0) == WAIT_TIMEOUT;

@@ -105,6 +105,10 @@ HWND WaitForWindowOf(const StartedProcess& process, const char* className, const
 bool WaitForExit(const StartedProcess& process, DWORD* exitCode,
                  DWORD timeoutMs = kWaitTimeoutMs);
 
+// Asks the process's window to close, as the platform's close request does
+// (WM_CLOSE), and waits for the process to end; true with its exit code.
+bool CloseAndWaitForExit(const StartedProcess& process, DWORD* exitCode);
+
 // True while the process runs.
 bool IsRunning(const StartedProcess& process);
 

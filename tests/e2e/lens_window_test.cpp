@@ -266,9 +266,8 @@ TEST_P(CloseRequestTest, EndsTheProcessWithExitCodeZero)
         ASSERT_TRUE(BringToForeground(other));
         ASSERT_TRUE(WaitForPaintedFrame(lens.window));
     }
-    ASSERT_TRUE(PostMessageA(lens.window, WM_CLOSE, 0, 0));
     DWORD exitCode = 1;
-    ASSERT_TRUE(WaitForExit(lens, &exitCode));
+    ASSERT_TRUE(CloseAndWaitForExit(lens, &exitCode));
     EXPECT_EQ(0u, exitCode);
     EXPECT_FALSE(IsWindow(lens.window));
 }
@@ -285,9 +284,8 @@ TEST_F(LensWindowTest, FirstRunWritesTheBuiltInSettingsAndExitLeavesThem)
     std::string written;
     ASSERT_TRUE(ReadWholeFile(directory + "Brelix.ini", &written));
     EXPECT_EQ(SettingsText(kBuiltInSettings), written);
-    ASSERT_TRUE(PostMessageA(lens.window, WM_CLOSE, 0, 0));
     DWORD exitCode = 1;
-    ASSERT_TRUE(WaitForExit(lens, &exitCode));
+    ASSERT_TRUE(CloseAndWaitForExit(lens, &exitCode));
     EXPECT_EQ(0u, exitCode);
     std::string after;
     ASSERT_TRUE(ReadWholeFile(directory + "Brelix.ini", &after));
@@ -318,17 +316,15 @@ TEST_F(LensWindowTest, TwoStartsGiveTwoIndependentLenses)
     EXPECT_EQ(WindowPosition(first.window).x, WindowPosition(second.window).x);
     EXPECT_EQ(WindowPosition(first.window).y, WindowPosition(second.window).y);
 
-    ASSERT_TRUE(PostMessageA(first.window, WM_CLOSE, 0, 0));
     DWORD exitCode = 1;
-    ASSERT_TRUE(WaitForExit(first, &exitCode));
+    ASSERT_TRUE(CloseAndWaitForExit(first, &exitCode));
     EXPECT_EQ(0u, exitCode);
     EXPECT_TRUE(IsRunning(second));
     EXPECT_TRUE(IsWindow(second.window));
     DWORD_PTR answer = 0;
     EXPECT_NE(0, SendMessageTimeoutA(second.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
 
-    ASSERT_TRUE(PostMessageA(second.window, WM_CLOSE, 0, 0));
-    ASSERT_TRUE(WaitForExit(second, &exitCode));
+    ASSERT_TRUE(CloseAndWaitForExit(second, &exitCode));
     EXPECT_EQ(0u, exitCode);
 }
 
