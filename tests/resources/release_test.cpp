@@ -122,7 +122,7 @@ const std::map<std::string, std::set<std::string>> kWindowsXpSp3Exports = {
      {"BeginPaint", "ClientToScreen", "CloseClipboard", "CreateWindowExA", "DefWindowProcA",
       "DestroyMenu", "DestroyWindow", "DialogBoxParamA", "DispatchMessageA", "DrawTextA",
       "EmptyClipboard", "EndDialog", "EndPaint", "GetClientRect", "GetDC", "GetKeyState",
-      "GetMessageA", "GetQueueStatus", "GetSubMenu", "GetSystemMetrics", "GetWindowRect",
+      "GetMessageA", "GetSubMenu", "GetSystemMetrics", "GetWindowRect",
       "InvalidateRect", "LoadCursorA", "LoadIconA", "LoadMenuA", "OpenClipboard", "PostMessageA",
       "PostQuitMessage", "PtInRect", "RegisterClassExA", "ReleaseCapture", "ReleaseDC",
       "SetCapture", "SetClipboardData", "SetWindowPos", "SetWindowRgn", "ShowWindow",
