@@ -21,7 +21,8 @@ struct UseState {
     int zoomSteps;
     int nudges;
     int dragMoves;
-    int stalledMoves;  // moves the lens followed only after the pointer moved again
+    int dragWaits;     // waits for the lens to follow the pointer, one every 100 moves and at the end
+    int stalledMoves;  // waits that the lens ended only after the pointer moved again
 };
 
 // The lens's memory as the platform reports it; `answered` false when it
@@ -48,6 +49,16 @@ bool StartLensForUse(StartedProcess* backdrop, StartedProcess* lens, UseState* s
 // the lens is not where the commands should have left it.
 bool DriveUse(const StartedProcess& lens, const UseCounts& counts, UseState* state,
               std::string* failure);
+
+// How many waits for the lens to follow may pass for each one that stalls.
+// Under Wine 8 the drag's last move before a pause now and then reaches the
+// lens only once the pointer moves again (about 1 wait in 190 in a soak;
+// the program's own paint no longer adds to it); a stall per 20 waits would
+// be a new fault.
+constexpr int kDragWaitsPerStall = 20;
+
+// Whether the stalls stayed within that bound.
+bool StallsWithinBound(const UseState& state);
 
 // Whether the lens, once every input has been handled, shows exactly the
 // frame for the state's settings at its place.
