@@ -133,7 +133,7 @@ void DragLens(HWND hwnd, LPARAM lParam)
     // than the gap between two (a 1000 Hz mouse under Wine, where a move
     // takes about 1 ms), that never happens while the pointer moves, and the
     // lens would carry its last frame about: paint now instead. Asking
-    // first whether more moves wait does not serve: under Wine the question
+    // first whether more moves wait does not serve: under Wine 8 the question
     // (GetQueueStatus) now and then leaves the move already queued unhandled
     // until the next input comes.
     UpdateWindow(hwnd);

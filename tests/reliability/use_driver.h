@@ -51,11 +51,13 @@ bool DriveUse(const StartedProcess& lens, const UseCounts& counts, UseState* sta
               std::string* failure);
 
 // How many waits for the lens to follow may pass for each one that stalls.
-// Under Wine 8 the drag's last move before a pause now and then reaches the
-// lens only once the pointer moves again (about 1 wait in 190 in a soak;
-// the program's own paint no longer adds to it); a stall per 20 waits would
-// be a new fault.
-constexpr int kDragWaitsPerStall = 20;
+// The platform now and then hands the lens, which holds the capture and is
+// the foreground window, the drag's last move before a pause only once the
+// pointer moves again; it happens where that move leaves the lens's region
+// in one step. Measured in soaks: Wine 8 about 1 wait in 500, Wine 10 about
+// 1 in 5 (8 of 44, 4 of 22). Each stall must still end with the next move,
+// and more than one wait in three stalling is a fault of the program.
+constexpr int kDragWaitsPerStall = 3;
 
 // Whether the stalls stayed within that bound.
 bool StallsWithinBound(const UseState& state);
