@@ -839,6 +839,11 @@ void ReleaseButton(MouseButton button)
     buttonDown[button] = false;
 }
 
+bool WaitForHitTest(HWND hwnd, POINT at)
+{
+    return WaitUntil([&] { return WindowFromPoint(at) == hwnd; });
+}
+
 bool ClickAt(int x, int y, MouseButton button)
 {
     if (!MovePointerTo(x, y))

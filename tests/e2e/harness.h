@@ -248,6 +248,12 @@ bool MovePointerTo(int x, int y);
 void PressButton(MouseButton button);
 void ReleaseButton(MouseButton button);
 
+// Waits until the platform's hit test puts `hwnd` at screen point `at`, so
+// that a press there goes to it. Wine keeps its stacking in step with the X
+// server's from the pointer events each process reads, and a process that
+// reads one late can leave its window above another there for a moment.
+bool WaitForHitTest(HWND hwnd, POINT at);
+
 // Moves to (x, y), then presses and releases the button there.
 bool ClickAt(int x, int y, MouseButton button);
 

@@ -117,8 +117,8 @@ bool WaitUntilClosed(HWND hwnd)
 
 bool OpenContextMenu(HWND lens, POINT at, HWND* popup)
 {
-    return BringToForeground(lens) && ClickAt(at.x, at.y, RightButton) &&
-           WaitForPopupMenu(WindowThread(lens), popup);
+    return BringToForeground(lens) && MovePointerTo(at.x, at.y) && WaitForHitTest(lens, at) &&
+           ClickAt(at.x, at.y, RightButton) && WaitForPopupMenu(WindowThread(lens), popup);
 }
 
 bool OpenAboutBox(HWND lens, HWND* box)

@@ -110,11 +110,7 @@ bool DriveDrag(const StartedProcess& lens, int moves, UseState* state, std::stri
         *failure = "the pointer did not reach the lens";
         return false;
     }
-    // The press goes where the platform's hit test says. Wine keeps its
-    // stacking in step with the X server's from the pointer events each
-    // process reads, and a process that reads one late can leave its
-    // window above the lens there for a moment.
-    if (!WaitUntil([&] { return WindowFromPoint(press) == lens.window; })) {
+    if (!WaitForHitTest(lens.window, press)) {
         *failure = "the platform puts a window of class \"" +
                    ClassNameOf(WindowFromPoint(press)) + "\", not the lens, at " +
                    PlaceName({press.x, press.y});
