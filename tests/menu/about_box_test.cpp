@@ -321,11 +321,23 @@ TEST_P(AboutBoxPressTest, ClosesInTheCloseBoxAndDragsElsewhere)
         << "no move began";
     for (int step = 1; step <= 4; ++step)
         ASSERT_TRUE(MovePointerTo(at.x + offset.x * step / 4, at.y + offset.y * step / 4));
-    ReleaseButton(LeftButton);
-    EXPECT_TRUE(WaitUntil([&] {
+    auto moved = [&] {
         RECT now = WindowRect(box);
         return now.left == before.left + offset.x && now.top == before.top + offset.y;
-    })) << "the box is at " << WindowRect(box).left << "," << WindowRect(box).top;
+    };
+    // The box follows the pointer while the button is down. The platform now
+    // and then hands the last move before a pause over only once the pointer
+    // moves again (see the hours-of-use driver): then it goes off by a pixel
+    // and back before the release.
+    if (!WaitUntil(moved, 3000)) {
+        POINT end = {at.x + offset.x, at.y + offset.y};
+        ASSERT_TRUE(MovePointerTo(end.x + 1, end.y) && MovePointerTo(end.x, end.y));
+    }
+    EXPECT_TRUE(WaitUntil(moved)) << "the box is at " << WindowRect(box).left << ","
+                                  << WindowRect(box).top;
+    ReleaseButton(LeftButton);
+    EXPECT_TRUE(WaitUntil(moved)) << "after the release the box is at " << WindowRect(box).left
+                                  << "," << WindowRect(box).top;
     EXPECT_TRUE(WaitUntil([&] { return GuiThreadInfo(lensThread).flags == 0; }));
     EXPECT_TRUE(IsWindowVisible(box));
     EXPECT_FALSE(IsWindowEnabled(lens.window));
