@@ -6,8 +6,8 @@
 #include <string>
 
 #include "lens/dib_section.h"
-#include "tests/render/reference_frame.h"
 #include "tests/common/run_folders.h"
+#include "tests/render/reference_frame.h"
 
 namespace {
 
