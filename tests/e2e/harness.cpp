@@ -841,7 +841,7 @@ void ReleaseButton(MouseButton button)
 
 bool WaitForHitTest(HWND hwnd, POINT at)
 {
-    return WaitUntil([&] { return WindowFromPoint(at) == hwnd; });
+    return WaitUntil([&] { return GetAncestor(WindowFromPoint(at), GA_ROOT) == hwnd; });
 }
 
 bool ClickAt(int x, int y, MouseButton button)

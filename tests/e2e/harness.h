@@ -248,8 +248,8 @@ bool MovePointerTo(int x, int y);
 void PressButton(MouseButton button);
 void ReleaseButton(MouseButton button);
 
-// Waits until the platform's hit test puts `hwnd` at screen point `at`, so
-// that a press there goes to it. Wine keeps its stacking in step with the X
+// Waits until the platform's hit test puts `hwnd` (or a child of it) at
+// screen point `at`, so that a press there goes to it. Wine keeps its stacking in step with the X
 // server's from the pointer events each process reads, and a process that
 // reads one late can leave its window above another there for a moment.
 bool WaitForHitTest(HWND hwnd, POINT at);

@@ -308,6 +308,8 @@ TEST_P(AboutBoxPressTest, ClosesInTheCloseBoxAndDragsElsewhere)
     POINT at = {};
     ASSERT_TRUE(PressPoint(box, press, &at));
 
+    ASSERT_TRUE(MovePointerTo(at.x, at.y));
+    ASSERT_TRUE(WaitForHitTest(box, at));
     if (press.closes) {
         ASSERT_TRUE(ClickAt(at.x, at.y, LeftButton));
         ExpectClosedWithTheLensBack(box);
@@ -315,7 +317,6 @@ TEST_P(AboutBoxPressTest, ClosesInTheCloseBoxAndDragsElsewhere)
     }
     const POINT offset = {37, 23};
     RECT before = WindowRect(box);
-    ASSERT_TRUE(MovePointerTo(at.x, at.y));
     PressButton(LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return (GuiThreadInfo(lensThread).flags & GUI_INMOVESIZE) != 0; }))
         << "no move began";
