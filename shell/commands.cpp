@@ -36,11 +36,6 @@ void MoveLens(HWND hwnd, LensPoint topLeft)
     SetWindowPos(hwnd, nullptr, topLeft.x, topLeft.y, 0, 0, kMoveOnly);
 }
 
-bool MoreMovesWaiting()
-{
-    return (HIWORD(GetQueueStatus(QS_MOUSEMOVE)) & QS_MOUSEMOVE) != 0;
-}
-
 bool IsArrowKey(WPARAM key)
 {
     return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
@@ -137,9 +132,11 @@ void DragLens(HWND hwnd, LPARAM lParam)
     // The platform paints only once no input waits. Where a move costs more
     // than the gap between two (a 1000 Hz mouse under Wine, where a move
     // takes about 1 ms), that never happens while the pointer moves, and the
-    // lens would carry its last frame about: paint now instead.
-    if (MoreMovesWaiting())
-        UpdateWindow(hwnd);
+    // lens would carry its last frame about: paint now instead. Asking
+    // first whether more moves wait does not serve: under Wine 8 the question
+    // (GetQueueStatus) now and then leaves the move already queued unhandled
+    // until the next input comes.
+    UpdateWindow(hwnd);
 }
 
 void EndDrag(HWND hwnd)

@@ -11,6 +11,7 @@
 
 #include "lens/frame.h"
 #include "shell/commands.h"
+#include "tests/commands/hidden_window.h"
 
 namespace {
 
@@ -36,18 +37,6 @@ LRESULT CALLBACK ClosingOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 LONG WINAPI EndProcessOnFault(EXCEPTION_POINTERS*)
 {
     return EXCEPTION_EXECUTE_HANDLER;
-}
-
-HWND MakeHiddenWindow(const char* className, WNDPROC procedure)
-{
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = className;
-    RegisterClassExA(&windowClass);
-    return CreateWindowExA(0, className, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
 }
 
 // Puts `text` on the clipboard for `owner` in a fixed block: emptying the

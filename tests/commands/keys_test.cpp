@@ -83,6 +83,26 @@ INSTANTIATE_TEST_SUITE_P(Keys, ZoomKeyTest, ::testing::ValuesIn(kZoomKeyCases),
                              return std::string(info.param.name);
                          });
 
+// The zoom the keys leave is not saved: neither the keys nor the exit after
+// them touch the settings file.
+TEST_F(KeysTest, ZoomKeysAndTheExitAfterThemLeaveTheSettingsFileAsItWas)
+{
+    std::string directory;
+    ASSERT_TRUE(StartLensWithKeyboard(kBuiltInSettings, &lens, &directory));
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(directory + "Brelix.ini", &before));
+
+    TypeKeys({{'Z', CtrlModifier, 3}, {'Z', ShiftModifier, 1}});
+    FrameComparison frame = WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()),
+                                             WithZoom(kBuiltInSettings, 10));
+    EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
+    DWORD exitCode = 1;
+    ASSERT_TRUE(CloseAndWaitForExit(lens, &exitCode));
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(directory + "Brelix.ini", &after));
+    EXPECT_EQ(before, after);
+}
+
 // ---------------------------------------------------------------- zoom limits
 
 struct ZoomLimitCase {
@@ -269,15 +289,18 @@ TEST_F(KeysTest, HeldArrowMovesOnePixelPerRepeat)
 
 // Bounds at the defaults on 1024 x 768: left and top -76 ... 948 and 692.
 // A lens beyond them on either axis comes inside on both with any arrow.
+// The places beyond keep a corner of the lens on the screen: Wine's X11
+// driver unmaps a window moved wholly off the screen and then waits two
+// seconds for a window manager to confirm it, and there is none on Xvfb.
 const NudgeCase kBoundNudges[] = {
     {"LeftAtTheLeftBound", {-76, 0}, {VK_LEFT, NoModifier, 1}, {-76, 0}},
     {"UpAtTheTopBound", {0, -76}, {VK_UP, NoModifier, 1}, {0, -76}},
     {"RightAtTheRightBound", {948, 300}, {VK_RIGHT, NoModifier, 1}, {948, 300}},
     {"DownAtTheBottomRightCorner", {948, 692}, {VK_DOWN, NoModifier, 1}, {948, 692}},
-    {"UpFromBeyondBothLowerBounds", {-160, -160}, {VK_UP, NoModifier, 1}, {-76, -76}},
-    {"RightFromBeyondBothLowerBounds", {-160, -160}, {VK_RIGHT, NoModifier, 1}, {-76, -76}},
-    {"UpFromBeyondTheRightBound", {1024, 300}, {VK_UP, NoModifier, 1}, {948, 299}},
-    {"LeftFromBeyondBothUpperBounds", {1024, 768}, {VK_LEFT, NoModifier, 1}, {948, 692}},
+    {"UpFromBeyondBothLowerBounds", {-150, -140}, {VK_UP, NoModifier, 1}, {-76, -76}},
+    {"RightFromBeyondBothLowerBounds", {-140, -150}, {VK_RIGHT, NoModifier, 1}, {-76, -76}},
+    {"UpFromBeyondTheRightBound", {1014, 300}, {VK_UP, NoModifier, 1}, {948, 299}},
+    {"LeftFromBeyondBothUpperBounds", {1010, 758}, {VK_LEFT, NoModifier, 1}, {948, 692}},
     {"DownFromBeyondTheBottomBound", {100, 700}, {VK_DOWN, NoModifier, 1}, {100, 692}},
 };
 

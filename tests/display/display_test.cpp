@@ -132,6 +132,7 @@ TEST_F(DisplayTest, DragPutsTheCrossingUnderThePointerFarFromTheOrigin)
     POINT crossing = {display->start.left + 84, display->start.top + 84};
     ASSERT_TRUE(MovePointerTo(crossing.x + 1, crossing.y));
     ASSERT_TRUE(MovePointerTo(crossing.x, crossing.y));
+    ASSERT_TRUE(WaitForHitTest(lens.window, crossing));
     PressButton(LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return IsTopmost(lens.window); })) << "no drag began";
     ASSERT_TRUE(MovePointerTo(display->dragTo.x, display->dragTo.y));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lens/dib_section.h"
+#include "tests/common/run_folders.h"
 #include "tests/render/reference_frame.h"
 
 namespace {
@@ -466,6 +467,7 @@ bool ShowBackdropPatch(const StartedProcess& backdrop, const RECT& rect, COLORRE
 std::string MakeRunDirectory()
 {
     static int madeSoFar;
+    SweepStaleRunFolders(L"kestrum-e2e");
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     char name[MAX_PATH + 64];
@@ -538,6 +540,11 @@ bool WaitForExit(const StartedProcess& process, DWORD* exitCode, DWORD timeoutMs
     if (!WaitUntil([&] { return !IsRunning(process); }, timeoutMs))
         return false;
     return GetExitCodeProcess(process.process, exitCode) != 0;
+}
+
+bool CloseAndWaitForExit(const StartedProcess& process, DWORD* exitCode)
+{
+    return PostMessageA(process.window, WM_CLOSE, 0, 0) && WaitForExit(process, exitCode);
 }
 
 bool IsRunning(const StartedProcess& process)
@@ -834,6 +841,11 @@ void ReleaseButton(MouseButton button)
     INPUT input = ButtonInput(button, false);
     SendInputs(&input, 1);
     buttonDown[button] = false;
+}
+
+bool WaitForHitTest(HWND hwnd, POINT at)
+{
+    return WaitUntil([&] { return GetAncestor(WindowFromPoint(at), GA_ROOT) == hwnd; });
 }
 
 bool ClickAt(int x, int y, MouseButton button)

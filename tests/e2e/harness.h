@@ -105,6 +105,10 @@ HWND WaitForWindowOf(const StartedProcess& process, const char* className, const
 bool WaitForExit(const StartedProcess& process, DWORD* exitCode,
                  DWORD timeoutMs = kWaitTimeoutMs);
 
+// Asks the process's window to close, as the platform's close request does
+// (WM_CLOSE), and waits for the process to end; true with its exit code.
+bool CloseAndWaitForExit(const StartedProcess& process, DWORD* exitCode);
+
 // True while the process runs.
 bool IsRunning(const StartedProcess& process);
 
@@ -243,6 +247,12 @@ bool MovePointerTo(int x, int y);
 
 void PressButton(MouseButton button);
 void ReleaseButton(MouseButton button);
+
+// Waits until the platform's hit test puts `hwnd` (or a child of it) at
+// screen point `at`, so that a press there goes to it. Wine keeps its stacking in step with the X
+// server's from the pointer events each process reads, and a process that
+// reads one late can leave its window above another there for a moment.
+bool WaitForHitTest(HWND hwnd, POINT at);
 
 // Moves to (x, y), then presses and releases the button there.
 bool ClickAt(int x, int y, MouseButton button);

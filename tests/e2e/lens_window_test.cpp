@@ -253,15 +253,29 @@ TEST_F(LensWindowTest, SnapshotStaysUntilActivationIsLostAndTheNextPaint)
 
 // ---------------------------------------------------------------- ending
 
-TEST_F(LensWindowTest, CloseRequestEndsTheProcessWithExitCodeZero)
+class CloseRequestTest : public LensWindowTest, public ::testing::WithParamInterface<bool> {};
+
+// Active, the lens still holds its snapshot when it is destroyed; after
+// losing activation it has released it already.
+TEST_P(CloseRequestTest, EndsTheProcessWithExitCodeZero)
 {
     ASSERT_TRUE(StartKestrum(nullptr, &lens));
-    ASSERT_TRUE(PostMessageA(lens.window, WM_CLOSE, 0, 0));
+    if (GetParam()) {
+        HWND other = OpenTestWindow({960, 700, 1000, 740}, RGB(10, 200, 30));
+        ASSERT_NE(nullptr, other);
+        ASSERT_TRUE(BringToForeground(other));
+        ASSERT_TRUE(WaitForPaintedFrame(lens.window));
+    }
     DWORD exitCode = 1;
-    ASSERT_TRUE(WaitForExit(lens, &exitCode));
+    ASSERT_TRUE(CloseAndWaitForExit(lens, &exitCode));
     EXPECT_EQ(0u, exitCode);
     EXPECT_FALSE(IsWindow(lens.window));
 }
+
+INSTANTIATE_TEST_SUITE_P(Activation, CloseRequestTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AfterLosingActivation" : "WhileActive");
+                         });
 
 TEST_F(LensWindowTest, FirstRunWritesTheBuiltInSettingsAndExitLeavesThem)
 {
@@ -270,9 +284,8 @@ TEST_F(LensWindowTest, FirstRunWritesTheBuiltInSettingsAndExitLeavesThem)
     std::string written;
     ASSERT_TRUE(ReadWholeFile(directory + "Brelix.ini", &written));
     EXPECT_EQ(SettingsText(kBuiltInSettings), written);
-    ASSERT_TRUE(PostMessageA(lens.window, WM_CLOSE, 0, 0));
     DWORD exitCode = 1;
-    ASSERT_TRUE(WaitForExit(lens, &exitCode));
+    ASSERT_TRUE(CloseAndWaitForExit(lens, &exitCode));
     EXPECT_EQ(0u, exitCode);
     std::string after;
     ASSERT_TRUE(ReadWholeFile(directory + "Brelix.ini", &after));
@@ -303,17 +316,15 @@ TEST_F(LensWindowTest, TwoStartsGiveTwoIndependentLenses)
     EXPECT_EQ(WindowPosition(first.window).x, WindowPosition(second.window).x);
     EXPECT_EQ(WindowPosition(first.window).y, WindowPosition(second.window).y);
 
-    ASSERT_TRUE(PostMessageA(first.window, WM_CLOSE, 0, 0));
     DWORD exitCode = 1;
-    ASSERT_TRUE(WaitForExit(first, &exitCode));
+    ASSERT_TRUE(CloseAndWaitForExit(first, &exitCode));
     EXPECT_EQ(0u, exitCode);
     EXPECT_TRUE(IsRunning(second));
     EXPECT_TRUE(IsWindow(second.window));
     DWORD_PTR answer = 0;
     EXPECT_NE(0, SendMessageTimeoutA(second.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
 
-    ASSERT_TRUE(PostMessageA(second.window, WM_CLOSE, 0, 0));
-    ASSERT_TRUE(WaitForExit(second, &exitCode));
+    ASSERT_TRUE(CloseAndWaitForExit(second, &exitCode));
     EXPECT_EQ(0u, exitCode);
 }
 

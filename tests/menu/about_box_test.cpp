@@ -3,7 +3,9 @@
 // drag, and Enter and Esc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "tests/menu/menu_driver.h"
 
@@ -24,7 +26,30 @@ protected:
         ASSERT_TRUE(StartKestrum(SettingsText(kBareLens).c_str(), &lens));
         lensThread = WindowThread(lens.window);
     }
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override
+    {
+        if (HasFailure())
+            SaveScreenshots();
+        EndStartedProcesses();
+    }
+
+    // Keeps the screen as it shows now, to be saved should the test fail.
+    void TakeScreenshot(const char* name) { screenshots.push_back({name, CaptureWholeScreen()}); }
+
+    // The screenshots taken, and the screen at the failure, as files named
+    // after the test; their paths are printed.
+    void SaveScreenshots()
+    {
+        TakeScreenshot("at-the-end");
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string stem = std::string(test->test_suite_name()) + "." + test->name();
+        std::replace(stem.begin(), stem.end(), '/', '.');
+        for (const Screenshot& shot : screenshots) {
+            std::string path;
+            if (SaveFailureScreenshot(shot.picture, stem + "." + shot.name + ".bmp", &path))
+                std::printf("screenshot: %s\n", path.c_str());
+        }
+    }
 
     // Waits until the box has closed and the lens takes input again.
     void ExpectClosedWithTheLensBack(HWND box)
@@ -34,29 +59,28 @@ protected:
         EXPECT_TRUE(IsRunning(lens));
     }
 
+    struct Screenshot {
+        const char* name;
+        ScreenPicture picture;
+    };
+
     StartedProcess backdrop = {};
     StartedProcess lens = {};
     DWORD lensThread = 0;
+    std::vector<Screenshot> screenshots;
 };
-
-void PrintScreenshot(const char* name)
-{
-    std::string path;
-    ASSERT_TRUE(SaveScreenshot(name, &path)) << path;
-    std::printf("screenshot: %s\n", path.c_str());
-}
 
 TEST_F(AboutBoxTest, OpensAtTheLensTopLeftAndTakesActivationFromTheDisabledLens)
 {
     HWND popup;
     ASSERT_TRUE(OpenContextMenu(lens.window, WindowCentre(lens.window), &popup));
     ASSERT_TRUE(WaitForPaintedFrame(popup));
-    PrintScreenshot("context-menu.bmp");
+    TakeScreenshot("context-menu");
     TapKey('A');
     HWND box;
     ASSERT_TRUE(WaitForAboutBox(lens.window, &box));
     ASSERT_TRUE(WaitForPaintedFrame(box));
-    PrintScreenshot("about-box.bmp");
+    TakeScreenshot("about-box");
 
     RECT boxRect = WindowRect(box);
     RECT lensRect = WindowRect(lens.window);
@@ -284,6 +308,8 @@ TEST_P(AboutBoxPressTest, ClosesInTheCloseBoxAndDragsElsewhere)
     POINT at = {};
     ASSERT_TRUE(PressPoint(box, press, &at));
 
+    ASSERT_TRUE(MovePointerTo(at.x, at.y));
+    ASSERT_TRUE(WaitForHitTest(box, at));
     if (press.closes) {
         ASSERT_TRUE(ClickAt(at.x, at.y, LeftButton));
         ExpectClosedWithTheLensBack(box);

@@ -59,13 +59,27 @@ HWND FindThreadWindow(const char* className)
     return search.found;
 }
 
+// A press that lets the box be dragged starts the platform's move loop,
+// which ends only at a button-up or Esc, and neither comes to a window of
+// the test: Esc ends it, so that a box that should have closed fails the
+// test instead of hanging it.
+void EndMoveLoop(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMOVESIZE) != 0)
+        PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
 // Ends whatever modal loop is still up after kWatchTicks.
 void GiveUp(HWND window)
 {
-    if (lstrcmpA(watch.className, kPopupMenuClass) == 0)
+    if (lstrcmpA(watch.className, kPopupMenuClass) == 0) {
         EndMenu();
-    else
-        EndDialog(window, 0);
+        return;
+    }
+    EndMoveLoop(window);
+    EndDialog(window, 0);
 }
 
 void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD)
@@ -332,6 +346,7 @@ TEST_P(AboutDialogTest, EndsWithTheResultOfWhatClosedIt)
                           [&](HWND shown, int tick) {
                               if (tick > 0) {
                                   stayedOpen = true;
+                                  EndMoveLoop(shown);
                                   SendMessageA(shown, WM_COMMAND, IDCANCEL, 0);
                                   return;
                               }

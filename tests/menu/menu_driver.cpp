@@ -118,8 +118,8 @@ bool WaitUntilClosed(HWND hwnd)
 
 bool OpenContextMenu(HWND lens, POINT at, HWND* popup)
 {
-    return BringToForeground(lens) && ClickAt(at.x, at.y, RightButton) &&
-           WaitForPopupMenu(WindowThread(lens), popup);
+    return BringToForeground(lens) && MovePointerTo(at.x, at.y) && WaitForHitTest(lens, at) &&
+           ClickAt(at.x, at.y, RightButton) && WaitForPopupMenu(WindowThread(lens), popup);
 }
 
 bool OpenAboutBox(HWND lens, HWND* box)
@@ -135,8 +135,8 @@ bool DragBoxBy(HWND box, POINT at, POINT offset, std::string* failure)
 {
     DWORD thread = WindowThread(box);
     RECT before = WindowRect(box);
-    if (!MovePointerTo(at.x, at.y)) {
-        *failure = "the pointer did not reach the press";
+    if (!MovePointerTo(at.x, at.y) || !WaitForHitTest(box, at)) {
+        *failure = "the pointer did not reach the box at the press";
         return false;
     }
     PressButton(LeftButton);
@@ -179,13 +179,21 @@ POINT WindowCentre(HWND hwnd)
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-bool SaveScreenshot(const char* name, std::string* path)
+ScreenPicture CaptureWholeScreen()
 {
-    int W = GetSystemMetrics(SM_CXSCREEN);
-    int H = GetSystemMetrics(SM_CYSCREEN);
-    std::vector<unsigned char> bytes = BmpFile(CaptureScreenRect({0, 0, W, H}));
+    return CaptureScreenRect({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+}
+
+bool SaveFailureScreenshot(const ScreenPicture& picture, const std::string& name,
+                           std::string* path)
+{
+    const char folder[] = "failure-screenshots";
+    if (!CreateDirectoryA(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    std::vector<unsigned char> bytes = BmpFile(picture);
     char fullPath[MAX_PATH];
-    if (GetFullPathNameA(name, sizeof fullPath, fullPath, nullptr) == 0)
+    if (GetFullPathNameA((std::string(folder) + "\\" + name).c_str(), sizeof fullPath, fullPath,
+                         nullptr) == 0)
         return false;
     *path = fullPath;
     std::FILE* file = std::fopen(fullPath, "wb");

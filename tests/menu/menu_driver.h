@@ -1,6 +1,6 @@
 // Kestrum end-to-end tests - driving the context menu and the About box of a
 // running lens: finding the popup and the box, opening them with real input,
-// and screenshots for the eye.
+// and screenshots for the eye when a test fails.
 #pragma once
 
 #include <windows.h>
@@ -52,7 +52,11 @@ bool DragBoxBy(HWND box, POINT at, POINT offset, std::string* failure);
 // The centre of a window, in screen coordinates.
 POINT WindowCentre(HWND hwnd);
 
-// Saves the whole screen as a 24-bit BMP named `name` in the working
-// directory (CTest's: the test's build folder); true with the file's full
-// path in `path`.
-bool SaveScreenshot(const char* name, std::string* path);
+// The whole screen as it shows now.
+ScreenPicture CaptureWholeScreen();
+
+// Saves `picture` as a 24-bit BMP named `name` in the folder
+// "failure-screenshots" of the working directory (CTest's: the test's build
+// folder), made when missing; true with the file's full path in `path`.
+bool SaveFailureScreenshot(const ScreenPicture& picture, const std::string& name,
+                           std::string* path);

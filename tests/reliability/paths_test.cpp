@@ -146,7 +146,9 @@ TEST_P(SettingsPlace, OnlyTheFileBesideTheExecutableCounts)
 }
 
 // Where the file cannot be created, the lens runs on the built-in values,
-// and a double click, finding no "Zoom", sets the zoom to 16.
+// and a double click, finding no "Zoom", sets the zoom to 16. The platform
+// refuses the file because its name leads into a directory that does not
+// exist.
 TEST(UnwritableDirectory, LensRunsOnTheBuiltInValues)
 {
     StartedProcess backdrop = {};
@@ -161,8 +163,8 @@ TEST(UnwritableDirectory, LensRunsOnTheBuiltInValues)
     ASSERT_TRUE(MakeDirectories(where) && MakeDirectories(current));
     ASSERT_TRUE(WriteBytes(Child(tree, kFileName), kDecoy));
     ASSERT_TRUE(PlaceKestrumIn(where));
-    if (!MakeDirectoryImmutable(where))
-        GTEST_SKIP() << "no way here to make a directory that refuses new files";
+    if (!BlockName(Child(where, kFileName)))
+        GTEST_SKIP() << "no way here to make a name that refuses a new file";
 
     ASSERT_TRUE(StartKestrumFrom(where, current, &lens));
     EXPECT_TRUE(LensRunsWith(lens, Lens(160, 8)));

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tests/common/run_folders.h"
+
 namespace {
 
-std::vector<std::wstring> testTrees;   // made by MakeTestTree
-std::vector<std::wstring> immutables;  // made immutable, to be undone
+std::vector<std::wstring> testTrees;  // made by MakeTestTree
+std::vector<std::wstring> blocked;    // names made host links to nowhere, to be undone
 
 std::wstring Widened(const std::string& text)
 {
@@ -25,58 +27,18 @@ int32_t OtherZoom(int32_t S, int32_t Z)
     return S / other == S / Z ? other + 1 : other;
 }
 
-// The host's path of a Windows path, through Wine's own export; empty
-// elsewhere.
-std::string HostPathOf(const std::wstring& path)
+// Runs `command` on `path`'s host path in a host shell, and waits for its
+// end: the marker file it makes beside the path once done.
+bool RunHostShell(const char* command, const std::wstring& path)
 {
-    typedef char*(CDECL * UnixFileName)(const wchar_t*);
-    UnixFileName unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (unixFileName == nullptr)
-        return "";
-    char* unixPath = unixFileName(path.c_str());
-    if (unixPath == nullptr)
-        return "";
-    std::string result = unixPath;
-    HeapFree(GetProcessHeap(), 0, unixPath);
-    return result;
-}
-
-// Starts a host program (Wine runs a host executable named by its host
-// path). Neither its end nor its exit code comes through Wine, so the caller
-// watches for the program's effect.
-bool StartHostCommand(const std::string& commandLine)
-{
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-        return false;
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return true;
-}
-
-bool ChangeImmutable(const std::wstring& directory, const char* change)
-{
-    std::string host = HostPathOf(directory);
-    return !host.empty() && host.find('"') == std::string::npos &&
-           StartHostCommand(std::string("/usr/bin/chattr ") + change + " \"" + host + "\"");
-}
-
-bool CanCreateFileIn(const std::wstring& directory)
-{
-    std::wstring probe = Child(directory, L"probe.tmp");
-    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(file);
-    DeleteFileW(probe.c_str());
-    return true;
+    std::wstring marker = path + L".done";
+    std::string host = HostPathOf(path);
+    std::string hostMarker = HostPathOf(marker);
+    return IsQuotable(host) && IsQuotable(hostMarker) &&
+           StartHostCommand(std::string("/bin/sh -c \"") + command + " '" + host + "' && : > '" +
+                            hostMarker + "'\"") &&
+           WaitUntil([&] { return PathExists(marker); }, 5000) &&
+           DeleteFileW(marker.c_str()) != 0;
 }
 
 }  // namespace
@@ -203,6 +165,7 @@ std::wstring Parent(const std::wstring& path)
 std::wstring MakeTestTree()
 {
     static int madeSoFar;
+    SweepStaleRunFolders(L"kestrum-rel");
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     wchar_t name[MAX_PATH + 64];
@@ -245,8 +208,8 @@ bool StartKestrumFrom(const std::wstring& directory, const std::wstring& current
 void EndEverything()
 {
     EndStartedProcesses();
-    while (!immutables.empty())
-        MakeDirectoryMutable(immutables.back());
+    while (!blocked.empty())
+        UnblockName(blocked.back());
     for (const std::wstring& tree : testTrees)
         RemoveTree(tree);
     testTrees.clear();
@@ -272,17 +235,14 @@ std::string AnsiSpelling(const std::wstring& path, bool* exact)
     return ansi;
 }
 
-bool MakeDirectoryImmutable(const std::wstring& directory)
+bool BlockName(const std::wstring& path)
 {
-    immutables.push_back(directory);
-    return ChangeImmutable(directory, "+i") &&
-           WaitUntil([&] { return !CanCreateFileIn(directory); }, 5000);
+    blocked.push_back(path);
+    return RunHostShell("ln -s nowhere/at/all", path);
 }
 
-void MakeDirectoryMutable(const std::wstring& directory)
+void UnblockName(const std::wstring& path)
 {
-    if (ChangeImmutable(directory, "-i"))
-        WaitUntil([&] { return CanCreateFileIn(directory); }, 5000);
-    immutables.erase(std::remove(immutables.begin(), immutables.end(), directory),
-                     immutables.end());
+    RunHostShell("rm -f", path);
+    blocked.erase(std::remove(blocked.begin(), blocked.end(), path), blocked.end());
 }

@@ -67,12 +67,12 @@ std::wstring WindowsDirectory();
 // A path as the ANSI code page spells it, and whether it does so exactly.
 std::string AnsiSpelling(const std::wstring& path, bool* exact);
 
-// Makes the directory immutable on the host's file system (chattr +i), so
-// that not even the superuser can create a file in it; false where the
-// platform cannot (no Wine, no chattr, no right to it). Wine runs as root
-// here, and the read-only attribute of a directory stops nothing.
-bool MakeDirectoryImmutable(const std::wstring& directory);
+// Makes `path` a host symbolic link into a directory that does not exist,
+// so that the platform refuses to create a file there (the path is not
+// found) and lists nothing of that name; false where it cannot (no Wine, no
+// ln). Wine runs as root here, and no attribute or right stops it; unlike a
+// lock on the directory, such a link never stops the build tree's removal.
+bool BlockName(const std::wstring& path);
 
-// Undoes MakeDirectoryImmutable; EndEverything does it for every directory
-// made immutable.
-void MakeDirectoryMutable(const std::wstring& directory);
+// Undoes BlockName; EndEverything does it for every name blocked.
+void UnblockName(const std::wstring& path);

@@ -49,14 +49,16 @@ int Soak(double seconds, const UseCounts& chunk)
     PrintFigures("at the end", end);
     long growth = static_cast<long>(end.privateBytes) - static_cast<long>(start.privateBytes);
     int paints = state.zoomSteps + state.nudges - paintsBefore;
-    std::printf("ran %.1f s: %d paint commands (%.0f a second), %d drag moves (%d stalled)\n",
-                took, paints, paints / took, state.dragMoves - movesBefore, state.stalledMoves);
+    std::printf("ran %.1f s in %d chunks: %d paint commands (%.0f a second), %d drag moves, %d "
+                "waits for the lens to follow, %d stalled (bound: 1 in %d)\n",
+                took, chunks, paints, paints / took, state.dragMoves - movesBefore,
+                state.dragWaits, state.stalledMoves, kDragWaitsPerStall);
     std::printf("private bytes growth %ld (tolerance %lu)\n", growth,
                 static_cast<unsigned long>(kPrivateGrowthTolerance));
     std::printf("final frame: %d of %d blocks wrong %s\n", frame.badBlocks, frame.blocks,
                 frame.firstBad.c_str());
     bool good = frame.blocks > 0 && frame.badBlocks == 0 && IsRunning(lens) && start.answered &&
-                growth <= static_cast<long>(kPrivateGrowthTolerance);
+                growth <= static_cast<long>(kPrivateGrowthTolerance) && StallsWithinBound(state);
     std::printf("%s\n", good ? "PASSED" : "FAILED");
     return good ? 0 : 1;
 }

@@ -24,6 +24,13 @@ const DWORD kStallTimeoutMs = 3000;
 // frame pixel that a drag keeps under a pointer on the screen.
 const int32_t kCrossing = 84;
 
+std::string ClassNameOf(HWND hwnd)
+{
+    char name[64] = "";
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
 std::string PlaceName(LensPoint p)
 {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
@@ -71,14 +78,15 @@ bool IsAt(HWND hwnd, LensPoint expected)
     return now.x == expected.x && now.y == expected.y;
 }
 
-// Waits until the drag rule has put the lens under `pointer`. Under Wine a
-// move now and then reaches the lens only once the pointer moves again: if
-// the lens has not followed after a while, the pointer goes one pixel off
-// and back, and the stall is counted.
+// Waits until the drag rule has put the lens under `pointer`. Under Wine the
+// last move before a pause now and then reaches the lens only once the
+// pointer moves again: if the lens has not followed after a while, the
+// pointer goes one pixel off and back, and the stall is counted.
 bool WaitForDraggedTo(const StartedProcess& lens, POINT pointer, UseState* state,
                       std::string* failure)
 {
     LensPoint expected = {pointer.x - kCrossing, pointer.y - kCrossing};
+    ++state->dragWaits;
     if (WaitUntil([&] { return IsAt(lens.window, expected); }, kStallTimeoutMs))
         return true;
     ++state->stalledMoves;
@@ -100,6 +108,12 @@ bool DriveDrag(const StartedProcess& lens, int moves, UseState* state, std::stri
     // have moved under a pointer at rest.
     if (!MovePointerTo(press.x + 1, press.y) || !MovePointerTo(press.x, press.y)) {
         *failure = "the pointer did not reach the lens";
+        return false;
+    }
+    if (!WaitForHitTest(lens.window, press)) {
+        *failure = "the platform puts a window of class \"" +
+                   ClassNameOf(WindowFromPoint(press)) + "\", not the lens, at " +
+                   PlaceName({press.x, press.y});
         return false;
     }
     PressButton(LeftButton);
@@ -151,7 +165,7 @@ ProcessFigures ReadProcessFigures(HANDLE process)
 
 bool StartLensForUse(StartedProcess* backdrop, StartedProcess* lens, UseState* state)
 {
-    *state = {kBuiltInSettings, 0, 0, 0, 0};
+    *state = {kBuiltInSettings, 0, 0, 0, 0, 0};
     return StartBackdrop(BackdropOptions(), backdrop) &&
            StartLensWithKeyboard(kBuiltInSettings, lens);
 }
@@ -164,6 +178,11 @@ bool DriveUse(const StartedProcess& lens, const UseCounts& counts, UseState* sta
                         failure))
             return false;
     return counts.dragMoves == 0 || DriveDrag(lens, counts.dragMoves, state, failure);
+}
+
+bool StallsWithinBound(const UseState& state)
+{
+    return state.stalledMoves * kDragWaitsPerStall <= state.dragWaits;
 }
 
 FrameComparison FinalFrame(const StartedProcess& lens, const UseState& state)

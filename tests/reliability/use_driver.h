@@ -21,7 +21,8 @@ struct UseState {
     int zoomSteps;
     int nudges;
     int dragMoves;
-    int stalledMoves;  // moves the lens followed only after the pointer moved again
+    int dragWaits;     // waits for the lens to follow the pointer, one every 100 moves and at the end
+    int stalledMoves;  // waits that the lens ended only after the pointer moved again
 };
 
 // The lens's memory as the platform reports it; `answered` false when it
@@ -48,6 +49,18 @@ bool StartLensForUse(StartedProcess* backdrop, StartedProcess* lens, UseState* s
 // the lens is not where the commands should have left it.
 bool DriveUse(const StartedProcess& lens, const UseCounts& counts, UseState* state,
               std::string* failure);
+
+// How many waits for the lens to follow may pass for each one that stalls.
+// The platform now and then hands the lens, which holds the capture and is
+// the foreground window, the drag's last move before a pause only once the
+// pointer moves again; it happens where that move leaves the lens's region
+// in one step. Measured in soaks: Wine 8 about 1 wait in 500, Wine 10 about
+// 1 in 5 (8 of 44, 4 of 22). Each stall must still end with the next move,
+// and more than one wait in three stalling is a fault of the program.
+constexpr int kDragWaitsPerStall = 3;
+
+// Whether the stalls stayed within that bound.
+bool StallsWithinBound(const UseState& state);
 
 // Whether the lens, once every input has been handled, shows exactly the
 // frame for the state's settings at its place.

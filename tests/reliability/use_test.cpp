@@ -36,9 +36,12 @@ TEST_F(HoursOfUse, FrameStaysExactAndMemoryFlat)
     ProcessFigures after = ReadProcessFigures(lens.process);
     EXPECT_TRUE(IsRunning(lens));
 
-    std::printf("paint commands %d (zoom steps %d, nudges %d), drag moves %d (%d stalled)\n",
+    std::printf("paint commands %d (zoom steps %d, nudges %d), drag moves %d, %d waits for the "
+                "lens to follow, %d stalled\n",
                 state.zoomSteps + state.nudges - paintsBefore, state.zoomSteps, state.nudges,
-                state.dragMoves - movesBefore, state.stalledMoves);
+                state.dragMoves - movesBefore, state.dragWaits, state.stalledMoves);
+    EXPECT_TRUE(StallsWithinBound(state))
+        << state.stalledMoves << " of " << state.dragWaits << " waits stalled";
     std::printf("private bytes%s %lu -> %lu, growth %ld; GDI objects %lu -> %lu, USER objects "
                 "%lu -> %lu\n",
                 before.fromPagefileUsage ? " (PagefileUsage: PrivateUsage reads 0)" : "",

@@ -1,7 +1,7 @@
 // Kestrum tests - the built Kestrum.exe as a Windows release: the PE header
 // an old system checks before it loads the program, the DLLs and functions
-// it imports (an allow-list, so that no newer API creeps in), its version
-// resource and its manifest.
+// it imports (each one there on Windows XP SP3, from its system DLLs), its
+// version resource and its manifest.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -103,41 +103,52 @@ std::map<std::string, std::set<std::string>> Imports()
     return imports;
 }
 
-// What the program means to call, and what the static C and C++ runtime
-// calls for it; every one is there on Windows XP SP3.
-const std::map<std::string, std::set<std::string>> kAllowedImports = {
+// Functions that Windows XP SP3's system DLLs export, for the DLLs the
+// program may use: those its way of working names (the capture and the
+// frame with StretchBlt, pens and lines, GetPixel, the window, the menu, the
+// box, the clipboard, the settings file), SetDllDirectoryA for the DLL
+// search, and what the program and its static C and C++ runtime import
+// today. The Win32 ones are there since Windows 2000 by the platform's
+// reference pages, SetDllDirectoryA since XP SP1; the msvcrt.dll ones are
+// the entry points of the system's C runtime that the MinGW-w64 runtime
+// imports. Not a list of today's imports: a function may be here unused.
+const std::map<std::string, std::set<std::string>> kWindowsXpSp3Exports = {
     {"gdi32.dll",
-     {"Arc", "BitBlt", "CreateCompatibleDC", "CreateDIBSection", "CreateEllipticRgn", "DeleteDC",
-      "DeleteObject", "GdiFlush", "GetObjectA", "SelectObject", "SetBkMode", "SetTextColor",
+     {"Arc", "BitBlt", "CreateCompatibleBitmap", "CreateCompatibleDC", "CreateDIBSection",
+      "CreateEllipticRgn", "CreatePen", "DeleteDC", "DeleteObject", "GdiFlush", "GetObjectA",
+      "GetPixel", "LineTo", "MoveToEx", "SelectObject", "SetBkMode", "SetTextColor",
       "StretchBlt"}},
     {"user32.dll",
      {"BeginPaint", "ChildWindowFromPointEx", "ClientToScreen", "CloseClipboard",
       "CreateWindowExA", "DefWindowProcA", "DestroyMenu", "DestroyWindow", "DialogBoxParamA",
       "DispatchMessageA", "DrawTextA", "EmptyClipboard", "EndDialog", "EndPaint", "GetClientRect",
-      "GetDC", "GetKeyState", "GetMessageA", "GetQueueStatus", "GetSubMenu", "GetSystemMetrics",
-      "GetWindowLongA", "GetWindowRect", "InvalidateRect", "LoadCursorA", "LoadIconA",
-      "LoadMenuA", "OpenClipboard", "PostMessageA", "PostQuitMessage", "PtInRect",
-      "RegisterClassExA", "ReleaseCapture", "ReleaseDC", "SetCapture", "SetClipboardData",
-      "SetWindowPos", "SetWindowRgn", "ShowWindow",
+      "GetDC", "GetKeyState", "GetMessageA", "GetSubMenu", "GetSystemMetrics", "GetWindowLongA",
+      "GetWindowRect", "InvalidateRect", "LoadCursorA", "LoadIconA", "LoadMenuA", "OpenClipboard",
+      "PostMessageA", "PostQuitMessage", "PtInRect", "RegisterClassExA", "ReleaseCapture",
+      "ReleaseDC", "SetCapture", "SetClipboardData", "SetWindowPos", "SetWindowRgn", "ShowWindow",
       "TrackPopupMenu", "TranslateMessage", "UpdateWindow"}},
     {"kernel32.dll",
-     {// the program
-      "FindClose", "FindFirstFileA", "GetModuleFileNameA", "GetModuleFileNameW",
-      "GetPrivateProfileIntA", "GlobalAlloc", "GlobalFree", "GlobalLock", "GlobalUnlock",
-      "IsDBCSLeadByte", "MultiByteToWideChar", "SetDllDirectoryA", "VirtualLock", "VirtualUnlock",
-      "WritePrivateProfileStringA", "lstrcmpW",
-      // the runtime's start-up, threads and unwinding
-      "DeleteCriticalSection", "EnterCriticalSection", "FreeLibrary", "GetLastError",
-      "GetModuleHandleA", "GetModuleHandleW", "GetProcAddress", "GetStartupInfoA",
-      "InitializeCriticalSection", "IsDBCSLeadByteEx", "LeaveCriticalSection", "LoadLibraryA",
-      "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue", "VirtualProtect", "VirtualQuery",
-      "WideCharToMultiByte"}},
+     {"DeleteCriticalSection", "EnterCriticalSection", "FindClose", "FindFirstFileA",
+      "FreeLibrary", "GetLastError", "GetModuleFileNameA", "GetModuleFileNameW",
+      "GetModuleHandleA", "GetModuleHandleW", "GetPrivateProfileIntA", "GetProcAddress",
+      "GetStartupInfoA", "GlobalAlloc", "GlobalFree", "GlobalLock", "GlobalUnlock",
+      "InitializeCriticalSection", "IsDBCSLeadByte", "IsDBCSLeadByteEx", "LeaveCriticalSection",
+      "LoadLibraryA", "MultiByteToWideChar", "SetDllDirectoryA", "SetUnhandledExceptionFilter",
+      "Sleep", "TlsGetValue", "VirtualLock", "VirtualProtect", "VirtualQuery", "VirtualUnlock",
+      "WideCharToMultiByte", "WritePrivateProfileStringA", "lstrcmpW"}},
     {"msvcrt.dll",
      {"__getmainargs", "__initenv", "__mb_cur_max", "__p__acmdln", "__p__commode", "__p__fmode",
       "__set_app_type", "__setusermatherr", "_amsg_exit", "_cexit", "_errno", "_initterm", "_iob",
       "_onexit", "abort", "atoi", "calloc", "exit", "fprintf", "fputc", "free", "fwrite",
       "localeconv", "malloc", "memcpy", "memmove", "memset", "setlocale", "signal", "strchr",
       "strerror", "strlen", "strncmp", "vfprintf", "wcslen"}},
+};
+
+// Functions of those DLLs that came after XP SP3; the program may look them
+// up with GetProcAddress, never import them.
+const std::map<std::string, std::set<std::string>> kLaterExports = {
+    {"kernel32.dll", {"SetDefaultDllDirectories", "AddDllDirectory", "GetTickCount64"}},
+    {"user32.dll", {"SetProcessDPIAware", "SetProcessDpiAwarenessContext", "GetDpiForWindow"}},
 };
 
 TEST(Release, HeaderLetsWindowsXpSp3LoadIt)
@@ -160,16 +171,26 @@ TEST(Release, HeaderCarriesNoTimeStamp)
     EXPECT_EQ(0u, nt->FileHeader.TimeDateStamp);
 }
 
-TEST(Release, ImportsOnlyTheAllowedSystemFunctions)
+TEST(Release, ImportsOnlyFromSystemDllsFunctionsThatWindowsXpSp3Has)
 {
     ASSERT_NE(NtHeaders(), nullptr);
     std::map<std::string, std::set<std::string>> imports = Imports();
     ASSERT_FALSE(imports.empty());
     for (const auto& dll : imports) {
-        auto allowed = kAllowedImports.find(dll.first);
-        ASSERT_NE(allowed, kAllowedImports.end()) << "imports from " << dll.first;
+        auto exported = kWindowsXpSp3Exports.find(dll.first);
+        ASSERT_NE(exported, kWindowsXpSp3Exports.end()) << "imports from " << dll.first;
         for (const std::string& function : dll.second)
-            EXPECT_EQ(1u, allowed->second.count(function)) << dll.first << " " << function;
+            EXPECT_EQ(1u, exported->second.count(function)) << dll.first << " " << function;
+    }
+}
+
+// The table stays a record of XP SP3: what came later is not in it.
+TEST(Release, TableOfWindowsXpSp3ExportsHoldsNoLaterFunction)
+{
+    for (const auto& dll : kLaterExports) {
+        const std::set<std::string>& exported = kWindowsXpSp3Exports.at(dll.first);
+        for (const std::string& function : dll.second)
+            EXPECT_EQ(0u, exported.count(function)) << dll.first << " " << function;
     }
 }
 

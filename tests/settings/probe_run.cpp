@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/common/run_folders.h"
+
 namespace {
 
 // How long the probe may take to answer; generous, the machines are shared.
@@ -82,6 +84,7 @@ bool ReadProbeLine(ProbeRun* run, std::string* line)
 std::wstring MakeTempDirectory()
 {
     static unsigned serial = 0;
+    SweepStaleRunFolders(L"kestrum-settings");
     wchar_t temp[MAX_PATH + 1];
     DWORD length = GetTempPathW(MAX_PATH + 1, temp);
     if (length == 0 || length > MAX_PATH)

@@ -1,0 +1,67 @@
+// Kestrum end-to-end tests - a start that the platform refuses: the lens
+// window's class cannot be registered, since no room is left for its name
+// in the window station's atom table. Kestrum.exe then ends with exit code 0
+// and no window, and the settings file is made all the same, since the
+// settings come first. The table is the whole session's: this test runs
+// alone.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+// Takes global atoms until the table refuses one more; the window classes'
+// names share that table.
+std::vector<ATOM> FillAtomTable()
+{
+    std::vector<ATOM> atoms;
+    for (int i = 0;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "kestrum-filler-%d", i);
+        ATOM atom = GlobalAddAtomA(name);
+        if (atom == 0)
+            return atoms;
+        atoms.push_back(atom);
+    }
+}
+
+void EmptyAtomTable(std::vector<ATOM>* atoms)
+{
+    for (ATOM atom : *atoms)
+        GlobalDeleteAtom(atom);
+    atoms->clear();
+}
+
+class StartFailureTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        EmptyAtomTable(&atoms);
+        EndStartedProcesses();
+    }
+
+    std::vector<ATOM> atoms;
+};
+
+TEST_F(StartFailureTest, ClassRegistrationRefusedEndsWithZeroAndTheSettingsFileMade)
+{
+    std::string directory = MakeRunDirectory();
+    ASSERT_TRUE(PrepareRunDirectory(directory, nullptr));
+    atoms = FillAtomTable();
+    ASSERT_FALSE(atoms.empty());
+    StartedProcess lens = {};
+    EXPECT_FALSE(StartKestrumIn(directory, &lens)) << "a lens window showed";
+    ASSERT_NE(nullptr, lens.process);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(WaitForExit(lens, &exitCode));
+    EmptyAtomTable(&atoms);
+    EXPECT_EQ(0u, exitCode);
+    std::string written;
+    ASSERT_TRUE(ReadWholeFile(directory + "Brelix.ini", &written));
+    EXPECT_EQ(SettingsText(kBuiltInSettings), written);
+}
+
+}  // namespace
