@@ -156,6 +156,48 @@ TEST_F(DisplayTest, MenuOpensAtThePointer)
     EXPECT_TRUE(WaitUntilClosed(popup));
 }
 
+// What the manifest is for: without it, a platform that scales programs
+// which are not DPI-aware (as Windows does) shows the lens enlarged and has
+// it read scaled coordinates, so the tests above would fail. Where the
+// platform does not scale, or at 100 %, there is nothing to show.
+TEST(WithoutTheManifest, TheLensIsNotTrueToTheScreenWhereThePlatformScales)
+{
+    DeclareDpiAware();
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    if (dpi == 96)
+        GTEST_SKIP() << "at 100 % nothing is scaled";
+    const ScreenCase* display = nullptr;
+    for (const ScreenCase& candidate : kScreens)
+        if (candidate.W == GetSystemMetrics(SM_CXSCREEN) &&
+            candidate.H == GetSystemMetrics(SM_CYSCREEN))
+            display = &candidate;
+    ASSERT_NE(nullptr, display);
+
+    StartedProcess backdrop = {};
+    ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
+    std::string directory = MakeRunDirectory();
+    ASSERT_TRUE(PrepareRunDirectory(directory, SettingsText(kBuiltInSettings).c_str()));
+    ASSERT_TRUE(CopyFileA(WindowsPath(KESTRUM_WITHOUT_MANIFEST_EXE).c_str(),
+                          (directory + "Kestrum.exe").c_str(), FALSE));
+    StartedProcess lens = {};
+    ASSERT_TRUE(StartKestrumIn(directory, &lens));
+    ASSERT_TRUE(WaitForPaintedFrame(lens.window));
+    RECT rect = WindowRect(lens.window);
+    if (rect.right - rect.left == 160) {
+        EndStartedProcesses();
+        GTEST_SKIP() << "this platform does not scale programs that are not DPI-aware";
+    }
+    ClipboardText clipboard;
+    ASSERT_TRUE(BringToForeground(lens.window));
+    ASSERT_TRUE(CopyFromLens(&clipboard));
+    EXPECT_NE(display->start.left, rect.left);
+    EXPECT_NE(display->startColor, clipboard.text)
+        << "scaled, the lens still copied the true screen pixel";
+    EndStartedProcesses();
+}
+
 // ---------------------------------------------------------------- the close mark
 
 // However the box's font has grown the box, a press on any black pixel of
