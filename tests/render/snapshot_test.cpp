@@ -174,18 +174,20 @@ struct SnapshotLifecycle : ::testing::Test {
         return same;
     }
 
-    // Whether the visible top quarter of the lens at `at` shows the
-    // magnified pattern `variant`: 8 x 8 blocks of the source square.
-    static bool LensShowsPattern(int variant, LensPoint at)
+    // Whether `area` of the lens at `at` (frame coordinates, by default its
+    // visible top quarter) shows the magnified pattern `variant`: 8 x 8
+    // blocks of the source square.
+    static bool LensShowsPattern(int variant, LensPoint at,
+                                 RECT area = {0, 0, kLensSize, kLensSize / 4})
     {
         int n = kLensSize / kLensZoom;
         int m = (kLensSize - n) / 2;
-        DibSurface seen = MakeDibSurface(kLensSize, kLensSize / 4);
-        ReadScreen(seen, at.x, at.y);
+        DibSurface seen = MakeDibSurface(area.right - area.left, area.bottom - area.top);
+        ReadScreen(seen, at.x + area.left, at.y + area.top);
         bool same = true;
-        for (int y = 0; y < seen.height && same; ++y)
-            for (int x = 0; x < seen.width && same; ++x)
-                same = SurfaceColor(seen, x, y) ==
+        for (int y = area.top; y < area.bottom && same; ++y)
+            for (int x = area.left; x < area.right && same; ++x)
+                same = SurfaceColor(seen, x - area.left, y - area.top) ==
                        PatternColor(at.x + m + x / kLensZoom, at.y + m + y / kLensZoom, variant);
         FreeDibSurface(seen);
         return same;
@@ -276,6 +278,23 @@ TEST_F(SnapshotLifecycle, DeactivationReleasesAndTheNextPaintCapturesAnew)
     EXPECT_NE(nullptr, ScreenSnapshot.dc);
     EXPECT_EQ(PatternColor(432 + 80, 304 + 80, 1), pickedColor) << ColorName(pickedColor);
     EXPECT_TRUE(WaitUntil([] { return LensShowsPattern(1, kLensAt); }));
+}
+
+// A paint asked for only a part of the window composes the whole frame: the
+// colour is picked at the centre, outside that part, and the part shows the
+// frame's own pixels there.
+TEST_F(SnapshotLifecycle, PaintOfAPartComposesTheWholeFrame)
+{
+    ASSERT_TRUE(WaitUntil([] { return ScreenShowsPattern(0, kLensAt); }));
+    ShowLens(kLensAt);
+    SetWindowPos(lens, nullptr, kMovedLensAt.x, kMovedLensAt.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    ValidateRect(lens, nullptr);
+    const RECT part = {100, 8, 124, 32};  // in the visible quarter, far from the centre
+    InvalidateRect(lens, &part, FALSE);
+    UpdateWindow(lens);
+    EXPECT_EQ(PatternColor(440 + 80, 304 + 80, 0), pickedColor) << ColorName(pickedColor);
+    EXPECT_TRUE(WaitUntil([&] { return LensShowsPattern(0, kMovedLensAt, part); }));
 }
 
 TEST_F(SnapshotLifecycle, ActivationNeitherReleasesNorCaptures)
