@@ -13,6 +13,8 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "demo.sh needs a display: run it through tools/with-wine-display.sh" >&2
     exit 1
 fi
+# The menu's Chinese, for the screenshots.
+"$(dirname "$0")/wine-fonts.sh"
 mkdir -p "$demo_dir"
 rm -f "$demo_dir"/*.png
 

@@ -17,9 +17,14 @@ if [ -d "$build_dir/locale/zh_CN.UTF-8" ]; then
     in_locale=(env LOCPATH="$build_dir/locale" LC_ALL=zh_CN.UTF-8)
 fi
 
+# A Wine prefix of its own, apart from the tests': it gets a face for the
+# menu's Chinese (tools/wine-fonts.sh), which the tests' prefixes do without.
+prefix_name=wineprefix-run
+
 if [ -z "${DISPLAY:-}" ]; then
     echo "No display: running the headless demo."
-    exec "${in_locale[@]}" "$here/with-wine-display.sh" "$build_dir" "$here/demo.sh" "$build_dir"
+    exec "${in_locale[@]}" KESTRUM_WINE_PREFIX_NAME=$prefix_name \
+        "$here/with-wine-display.sh" "$build_dir" "$here/demo.sh" "$build_dir"
 fi
 
 # The settings file is made beside the executable, so run a copy of it in a
@@ -27,7 +32,7 @@ fi
 run_dir="$build_dir/run"
 mkdir -p "$run_dir"
 cp "$build_dir/shell/Kestrum.exe" "$run_dir/Kestrum.exe"
-export WINEPREFIX="$build_dir/wineprefix"
+export WINEPREFIX="$build_dir/$prefix_name"
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="

@@ -64,7 +64,6 @@ wineserver -p </dev/null >/dev/null 2>&1 &
 # The first start in a new prefix creates it (several seconds); do it before
 # anything that is timed.
 wine cmd /c exit </dev/null >/dev/null 2>&1
-"$(dirname "$0")/wine-fonts.sh"
 
 # The scaling a user sets in the display settings: the system's DPI, read by
 # the wineserver when it starts, so start it again.
