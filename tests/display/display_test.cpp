@@ -44,21 +44,34 @@ const ScreenCase kScreens[] = {
      "112,204,44", {1880, 1100}},
 };
 
+// The worked numbers of this run's screen, or null when there are none.
+const ScreenCase* ThisScreen()
+{
+    for (const ScreenCase& candidate : kScreens)
+        if (candidate.W == GetSystemMetrics(SM_CXSCREEN) &&
+            candidate.H == GetSystemMetrics(SM_CYSCREEN))
+            return &candidate;
+    return nullptr;
+}
+
+// The system's DPI, as the display settings give it.
+int ScreenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         DeclareDpiAware();
-        int W = GetSystemMetrics(SM_CXSCREEN);
-        int H = GetSystemMetrics(SM_CYSCREEN);
-        HDC screen = GetDC(nullptr);
-        std::printf("display: %d x %d at %d DPI\n", W, H, GetDeviceCaps(screen, LOGPIXELSX));
-        ReleaseDC(nullptr, screen);
-        for (const ScreenCase& candidate : kScreens)
-            if (candidate.W == W && candidate.H == H)
-                display = &candidate;
-        ASSERT_NE(nullptr, display) << "no numbers worked out for a " << W << " x " << H
-                                    << " screen";
+        std::printf("display: %d x %d at %d DPI\n", GetSystemMetrics(SM_CXSCREEN),
+                    GetSystemMetrics(SM_CYSCREEN), ScreenDpi());
+        display = ThisScreen();
+        ASSERT_NE(nullptr, display) << "no numbers worked out for this screen";
         ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
         ASSERT_TRUE(StartKestrum(SettingsText(kBuiltInSettings).c_str(), &lens));
         lensThread = WindowThread(lens.window);
@@ -163,17 +176,10 @@ TEST_F(DisplayTest, MenuOpensAtThePointer)
 TEST(WithoutTheManifest, TheLensIsNotTrueToTheScreenWhereThePlatformScales)
 {
     DeclareDpiAware();
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    if (dpi == 96)
+    if (ScreenDpi() == 96)
         GTEST_SKIP() << "at 100 % nothing is scaled";
-    const ScreenCase* display = nullptr;
-    for (const ScreenCase& candidate : kScreens)
-        if (candidate.W == GetSystemMetrics(SM_CXSCREEN) &&
-            candidate.H == GetSystemMetrics(SM_CYSCREEN))
-            display = &candidate;
-    ASSERT_NE(nullptr, display);
+    const ScreenCase* display = ThisScreen();
+    ASSERT_NE(nullptr, display) << "no numbers worked out for this screen";
 
     StartedProcess backdrop = {};
     ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
