@@ -4,6 +4,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -78,18 +79,37 @@ bool IsAt(HWND hwnd, LensPoint expected)
     return now.x == expected.x && now.y == expected.y;
 }
 
-// Waits until the drag rule has put the lens under `pointer`. Under Wine the
-// last move before a pause now and then reaches the lens only once the
-// pointer moves again: if the lens has not followed after a while, the
-// pointer goes one pixel off and back, and the stall is counted.
-bool WaitForDraggedTo(const StartedProcess& lens, POINT pointer, UseState* state,
-                      std::string* failure)
+LensPoint DraggedUnder(POINT pointer)
 {
-    LensPoint expected = {pointer.x - kCrossing, pointer.y - kCrossing};
+    return {pointer.x - kCrossing, pointer.y - kCrossing};
+}
+
+// Whether the lens is where one of the moves since the last wait put it.
+bool FollowedAnEarlierMove(HWND lens, const std::vector<POINT>& moves)
+{
+    return std::any_of(moves.begin(), moves.end(),
+                       [&](POINT pointer) { return IsAt(lens, DraggedUnder(pointer)); });
+}
+
+// Waits until the drag rule has put the lens under the last of `moves`, the
+// pointer's places since the last wait. Where the platform lost the newest
+// of them (see UseState), the lens must be under an earlier one; the
+// pointer then goes one pixel off and back, and the stall is counted.
+bool WaitForDraggedTo(const StartedProcess& lens, const std::vector<POINT>& moves,
+                      UseState* state, std::string* failure)
+{
+    POINT pointer = moves.back();
+    LensPoint expected = DraggedUnder(pointer);
     ++state->dragWaits;
     if (WaitUntil([&] { return IsAt(lens.window, expected); }, kStallTimeoutMs))
         return true;
     ++state->stalledMoves;
+    if (!FollowedAnEarlierMove(lens.window, moves)) {
+        *failure = "the lens stopped at " + PlaceName(WindowPosition(lens.window)) +
+                   ", under none of the pointer's places since the last wait; the last was " +
+                   PlaceName({pointer.x, pointer.y});
+        return false;
+    }
     if (MovePointerTo(pointer.x + 1, pointer.y) && MovePointerTo(pointer.x, pointer.y) &&
         WaitForPosition(lens.window, expected))
         return true;
@@ -123,6 +143,7 @@ bool DriveDrag(const StartedProcess& lens, int moves, UseState* state, std::stri
                    " started no drag";
         return false;
     }
+    std::vector<POINT> sinceWait = {press};
     for (int move = 1; move <= moves; ++move) {
         POINT offset = move == moves ? POINT{0, 0} : DragOffset(move);
         POINT pointer = {press.x + offset.x, press.y + offset.y};
@@ -132,11 +153,14 @@ bool DriveDrag(const StartedProcess& lens, int moves, UseState* state, std::stri
             return false;
         }
         ++state->dragMoves;
-        if ((move % kMovesPerWait == 0 || move == moves) &&
-            !WaitForDraggedTo(lens, pointer, state, failure)) {
+        sinceWait.push_back(pointer);
+        if (move % kMovesPerWait != 0 && move != moves)
+            continue;
+        if (!WaitForDraggedTo(lens, sinceWait, state, failure)) {
             ReleaseButton(LeftButton);
             return false;
         }
+        sinceWait = {pointer};
     }
     ReleaseButton(LeftButton);
     if (!WaitForInputHandled()) {
@@ -178,11 +202,6 @@ bool DriveUse(const StartedProcess& lens, const UseCounts& counts, UseState* sta
                         failure))
             return false;
     return counts.dragMoves == 0 || DriveDrag(lens, counts.dragMoves, state, failure);
-}
-
-bool StallsWithinBound(const UseState& state)
-{
-    return state.stalledMoves * kDragWaitsPerStall <= state.dragWaits;
 }
 
 FrameComparison FinalFrame(const StartedProcess& lens, const UseState& state)

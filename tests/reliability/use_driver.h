@@ -22,7 +22,17 @@ struct UseState {
     int nudges;
     int dragMoves;
     int dragWaits;     // waits for the lens to follow the pointer, one every 100 moves and at the end
-    int stalledMoves;  // waits that the lens ended only after the pointer moved again
+    // Waits that the lens ended only after the pointer moved again. Under Wine
+    // the platform now and then loses the newest moves of a quick run: the
+    // lens process's view of the cursor lags behind input sent from another
+    // process, and when the lens moves its window under the pointer Wine
+    // queues a move at that stale place, which takes the newest move's place
+    // in the queue. How often depends on the machine's timing alone (Wine 8
+    // about 1 wait in 600; Wine 10 on 2 cores up to 1 in 3), so no count is
+    // a rule. What is the program's is asserted: at each stall the lens is
+    // where an earlier move of the same run put it, and the next move ends
+    // the stall.
+    int stalledMoves;
 };
 
 // The lens's memory as the platform reports it; `answered` false when it
@@ -50,17 +60,6 @@ bool StartLensForUse(StartedProcess* backdrop, StartedProcess* lens, UseState* s
 bool DriveUse(const StartedProcess& lens, const UseCounts& counts, UseState* state,
               std::string* failure);
 
-// How many waits for the lens to follow may pass for each one that stalls.
-// The platform now and then hands the lens, which holds the capture and is
-// the foreground window, the drag's last move before a pause only once the
-// pointer moves again; it happens where that move leaves the lens's region
-// in one step. Measured in soaks: Wine 8 about 1 wait in 500, Wine 10 about
-// 1 in 5 (8 of 44, 4 of 22). Each stall must still end with the next move,
-// and more than one wait in three stalling is a fault of the program.
-constexpr int kDragWaitsPerStall = 3;
-
-// Whether the stalls stayed within that bound.
-bool StallsWithinBound(const UseState& state);
 
 // Whether the lens, once every input has been handled, shows exactly the
 // frame for the state's settings at its place.

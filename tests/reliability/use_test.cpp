@@ -40,8 +40,6 @@ TEST_F(HoursOfUse, FrameStaysExactAndMemoryFlat)
                 "lens to follow, %d stalled\n",
                 state.zoomSteps + state.nudges - paintsBefore, state.zoomSteps, state.nudges,
                 state.dragMoves - movesBefore, state.dragWaits, state.stalledMoves);
-    EXPECT_TRUE(StallsWithinBound(state))
-        << state.stalledMoves << " of " << state.dragWaits << " waits stalled";
     std::printf("private bytes%s %lu -> %lu, growth %ld; GDI objects %lu -> %lu, USER objects "
                 "%lu -> %lu\n",
                 before.fromPagefileUsage ? " (PagefileUsage: PrivateUsage reads 0)" : "",
