@@ -8,19 +8,26 @@
 
 namespace {
 
-struct Arguments {
+// How long the other threads may take to end once the tests have run.
+const DWORD kThreadsEndMs = 5000;
+
+struct TestRun {
     int argc;
     char** argv;
+    int result;
+    HANDLE done;
 };
 
 DWORD WINAPI RunTests(LPVOID param)
 {
-    Arguments* arguments = static_cast<Arguments*>(param);
-    ::testing::InitGoogleTest(&arguments->argc, arguments->argv);
-    return static_cast<DWORD>(RUN_ALL_TESTS());
+    TestRun* run = static_cast<TestRun*>(param);
+    ::testing::InitGoogleTest(&run->argc, run->argv);
+    run->result = RUN_ALL_TESTS();
+    SetEvent(run->done);
+    return 0;
 }
 
-// The other threads of this process that are still running, opened to wait on.
+// The other threads of this process, opened to wait on.
 std::vector<HANDLE> OpenOtherThreads()
 {
     std::vector<HANDLE> threads;
@@ -42,6 +49,18 @@ std::vector<HANDLE> OpenOtherThreads()
     return threads;
 }
 
+void WaitForOtherThreadsToEnd()
+{
+    std::vector<HANDLE> others = OpenOtherThreads();
+    if (!others.empty() &&
+        WaitForMultipleObjects(static_cast<DWORD>(others.size()), others.data(), TRUE,
+                               kThreadsEndMs) == WAIT_TIMEOUT)
+        std::fprintf(stderr, "%u other threads had not ended %lu ms after the tests\n",
+                     static_cast<unsigned>(others.size()), kThreadsEndMs);
+    for (HANDLE thread : others)
+        CloseHandle(thread);
+}
+
 }  // namespace
 
 // GoogleTest keeps a watcher thread waiting on each thread that ran tests,
@@ -51,20 +70,18 @@ std::vector<HANDLE> OpenOtherThreads()
 // and the process ends once the watcher has seen that thread end and gone.
 int main(int argc, char** argv)
 {
-    Arguments arguments = {argc, argv};
-    HANDLE tests = CreateThread(nullptr, 0, RunTests, &arguments, 0, nullptr);
+    TestRun run = {argc, argv, 1, CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE tests = run.done ? CreateThread(nullptr, 0, RunTests, &run, 0, nullptr) : nullptr;
     if (tests == nullptr) {
         std::fprintf(stderr, "no thread for the tests: error %lu\n", GetLastError());
         return 1;
     }
-    WaitForSingleObject(tests, INFINITE);
-    DWORD result = 1;
-    GetExitCodeThread(tests, &result);
+    // A test thread that ends without its result (ExitThread inside a test)
+    // keeps the failing result.
+    HANDLE ends[] = {run.done, tests};
+    WaitForMultipleObjects(2, ends, FALSE, INFINITE);
     CloseHandle(tests);
-    std::vector<HANDLE> others = OpenOtherThreads();
-    if (!others.empty())
-        WaitForMultipleObjects(static_cast<DWORD>(others.size()), others.data(), TRUE, 5000);
-    for (HANDLE thread : others)
-        CloseHandle(thread);
-    return static_cast<int>(result);
+    CloseHandle(run.done);
+    WaitForOtherThreadsToEnd();
+    return run.result;
 }
