@@ -87,8 +87,11 @@ LensPoint DraggedUnder(POINT pointer)
 // Whether the lens is where one of the moves since the last wait put it.
 bool FollowedAnEarlierMove(HWND lens, const std::vector<POINT>& moves)
 {
-    return std::any_of(moves.begin(), moves.end(),
-                       [&](POINT pointer) { return IsAt(lens, DraggedUnder(pointer)); });
+    LensPoint now = WindowPosition(lens);
+    return std::any_of(moves.begin(), moves.end(), [&](POINT pointer) {
+        LensPoint under = DraggedUnder(pointer);
+        return under.x == now.x && under.y == now.y;
+    });
 }
 
 // Waits until the drag rule has put the lens under the last of `moves`, the

@@ -60,7 +60,6 @@ bool StartLensForUse(StartedProcess* backdrop, StartedProcess* lens, UseState* s
 bool DriveUse(const StartedProcess& lens, const UseCounts& counts, UseState* state,
               std::string* failure);
 
-
 // Whether the lens, once every input has been handled, shows exactly the
 // frame for the state's settings at its place.
 FrameComparison FinalFrame(const StartedProcess& lens, const UseState& state);
