@@ -56,7 +56,17 @@ for dir in /usr/share/cmake-*; do
     [ -d "$dir" ] && cmake_modules+=(--ro-bind "$dir" "$dir")
 done
 
-exec bwrap --bind "$root" / --dev /dev --proc /proc --bind /tmp /tmp \
+# A temporary directory named by TMPDIR is seen inside too.
+temporary=()
+if [ -n "${TMPDIR:-}" ] && [ -d "$TMPDIR" ]; then
+    temporary=(--bind "$TMPDIR" "$TMPDIR")
+fi
+
+# Wine 10 aborts at start ("free(): invalid pointer") when TMPDIR is set and
+# the user's runtime directory is missing, as it is in a bare root: give it
+# one, as a desktop session has.
+exec bwrap --bind "$root" / --dev /dev --proc /proc --bind /tmp /tmp "${temporary[@]}" \
+    --perms 0700 --dir "/run/user/$(id -u)" \
     --bind "$project" "$project" "${cmake_modules[@]}" \
     --setenv KESTRUM_WINE_PREFIX_NAME wineprefix-wine10 \
     --die-with-parent --chdir "$PWD" "$@"
