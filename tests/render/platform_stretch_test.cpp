@@ -1,6 +1,7 @@
 // Kestrum tests - the stretch mapping measured from the platform: it must be
 // the mapping of the platform's own two-dimensional StretchBlt, pixel for
-// pixel, and look like an enlargement that repeats pixels.
+// pixel, and look like an enlargement that repeats pixels; and where the
+// platform cannot stretch, the frame shows no picture at all.
 #include "lens/platform_stretch.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lens/frame.h"
 #include "render_pictures.h"
 
 namespace {
@@ -103,5 +105,32 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PlatformStretch, ::testing::ValuesIn(kStretchCas
                              return "S" + std::to_string(info.param.S) + "side" +
                                     std::to_string(info.param.side);
                          });
+
+// A context the platform's StretchBlt cannot read from, for real: a metafile
+// records drawing and holds no pixels. Without the platform's mapping the
+// frame must show and pick the off-screen grey, whatever the frame's memory
+// held, rather than a picture placed by a mapping that was never measured.
+TEST(FailedStretch, FrameShowsAndPicksTheGreyOnly)
+{
+    const int S = 160;
+    const LensSettingsRecord squareNoOverlays = {S, 8, 0, 0, 0, 0, 0};
+    const uint32_t kPictureColor = 0x00336699;
+    std::vector<uint32_t> screen(1024 * 768, kPictureColor);
+    const PixelPicture source = {screen.data(), 1024, 768};
+    std::vector<uint32_t> frameBits(S * S, 0);
+
+    HDC metafile = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, metafile);
+    ASSERT_FALSE(StretchBlt(metafile, 0, 1, S, 1, metafile, 0, 0, 20, 1, SRCCOPY))
+        << "the platform stretched from a metafile: this test cannot make the stretch fail";
+    COLORREF picked = ComposeFrame(metafile, frameBits.data(), source, {432, 304}, squareNoOverlays);
+    DeleteEnhMetaFile(CloseEnhMetaFile(metafile));
+
+    EXPECT_EQ(kOffScreenColor, picked) << ColorName(picked);
+    int notGrey = 0;
+    for (uint32_t pixel : frameBits)
+        notGrey += (pixel & 0x00FFFFFF) != kOffScreenPixel;
+    EXPECT_EQ(0, notGrey) << "frame pixels other than the grey";
+}
 
 }  // namespace

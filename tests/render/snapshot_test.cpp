@@ -297,6 +297,39 @@ TEST_F(SnapshotLifecycle, PaintOfAPartComposesTheWholeFrame)
     EXPECT_TRUE(WaitUntil([&] { return LensShowsPattern(0, kMovedLensAt, part); }));
 }
 
+// Moves that come faster than the lens handles them: the platform paints
+// only once no message waits, so each move the lens handles must be painted
+// there and then, or the lens carries its old frame about. All the moves are
+// posted at once and handled one by one, the rest still waiting. Each moves
+// the lens by (8, 4): the drag puts the top-left S/2 + Z/2 = 84 up and left
+// of the pointer, which is (84 + 8, 84 + 4) in the lens's client area.
+TEST_F(SnapshotLifecycle, EveryDragMoveIsPaintedWhileMoreMovesWait)
+{
+    ASSERT_TRUE(WaitUntil([] { return ScreenShowsPattern(0, kLensAt); }));
+    ShowLens(kLensAt);
+    SendMessageA(lens, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(84, 84));
+    const int kMoves = 6;
+    for (int move = 0; move < kMoves; ++move)
+        PostMessageA(lens, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(84 + 8, 84 + 4));
+    LensPoint at = kLensAt;
+    for (int move = 1; move <= kMoves; ++move) {
+        SCOPED_TRACE(testing::Message() << "move " << move);
+        MSG message;
+        ASSERT_TRUE(PeekMessageA(&message, lens, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+        DispatchMessageA(&message);
+        at = {at.x + 8, at.y + 4};
+        RECT window;
+        GetWindowRect(lens, &window);
+        EXPECT_EQ(at.x, window.left);
+        EXPECT_EQ(at.y, window.top);
+        RECT unpainted;
+        EXPECT_FALSE(GetUpdateRect(lens, &unpainted, FALSE)) << "the move left the frame unpainted";
+        EXPECT_EQ(PatternColor(at.x + 80, at.y + 80, 0), pickedColor) << ColorName(pickedColor);
+    }
+    SendMessageA(lens, WM_LBUTTONUP, 0, MAKELPARAM(84, 84));
+    EXPECT_TRUE(WaitUntil([&] { return LensShowsPattern(0, at); }));
+}
+
 TEST_F(SnapshotLifecycle, ActivationNeitherReleasesNorCaptures)
 {
     ASSERT_TRUE(WaitUntil([] { return ScreenShowsPattern(0, kLensAt); }));
