@@ -78,4 +78,24 @@ if [ "$dpi" != 96 ]; then
     wine cmd /c exit </dev/null >/dev/null 2>&1
 fi
 
+# Wine's desktop process starts when a program first needs the desktop and
+# ends a second after the last one; it takes the standard error of the
+# program that started it. Were that a test program, CTest would wait for
+# the desktop to end before it saw the test's output close. So one program
+# of ours, with no output, holds the desktop for the whole run.
+keeper="$build_dir/tests/common/desktop_keeper.exe"
+if [ -f "$keeper" ]; then
+    ready="$WINEPREFIX/desktop-held"
+    rm -f "$ready"
+    wine "$keeper" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+    for _ in $(seq 1 400); do
+        [ -e "$ready" ] && break
+        sleep 0.05
+    done
+    if [ ! -e "$ready" ]; then
+        echo "the desktop keeper did not get the desktop within 20 s" >&2
+        exit 1
+    fi
+fi
+
 "$@"
