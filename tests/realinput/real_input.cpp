@@ -229,6 +229,12 @@ bool WindowManagerRuns()
     return Ask("wm", &answer) && answer == "yes";
 }
 
+bool KeyboardGrabbed()
+{
+    std::string answer;
+    return Ask("grabbed", &answer) && answer == "yes";
+}
+
 const std::string& RealInputFailure()
 {
     return failure;

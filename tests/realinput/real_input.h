@@ -18,6 +18,10 @@ bool ReadXClipboard(std::string* text);
 // does not answer.
 bool WindowManagerRuns();
 
+// Whether another X client holds the keyboard grabbed, as a window manager
+// does while it moves a window; false too when the driver does not answer.
+bool KeyboardGrabbed();
+
 // Why the driver could not be reached or refused the last request; empty
 // while all went well.
 const std::string& RealInputFailure();

@@ -44,10 +44,14 @@ TEST_F(RealInputTest, CtrlCReachesTheXClipboardAndTheNextCopyReplacesIt)
     TapKey('C', CtrlModifier);
     EXPECT_TRUE(WaitForXClipboard("0,128,255", &held)) << "the X clipboard holds \"" << held << "\"";
 
+    // The copy takes the colour of the frame shown: the one at the new place.
     TapKey(VK_RIGHT);
     ASSERT_TRUE(WaitForPosition(lens.window, {433, 304}));
-    TapKey('C', CtrlModifier);
+    ASSERT_EQ(0, WaitForLensFrame(lens.window, BackdropPicture(options), kBuiltInSettings).badBlocks);
+    ClipboardText copied;
+    ASSERT_TRUE(CopyFromLens(&copied));
     std::string text = ExpectedColorText(BackdropColor(513, 384));
+    EXPECT_EQ(text, copied.text);
     EXPECT_TRUE(WaitForXClipboard(text, &held)) << "the X clipboard holds \"" << held << "\"";
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "tests/commands/command_driver.h"
+#include "tests/e2e/held_copy.h"
 #include "tests/menu/menu_driver.h"
 #include "tests/realinput/real_input.h"
 
@@ -197,19 +198,10 @@ TEST_F(WindowManagerTest, ClickElsewhereAndBackTakesANewSnapshot)
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == lens.window; }));
     ScreenPicture startUp = BackdropPicture(BackdropOptions());
     ASSERT_EQ(0, WaitForLensFrame(lens.window, startUp, kBuiltInSettings).badBlocks);
-    ASSERT_TRUE(ShowBackdropPatch(backdrop, patch));
-
-    // Still the start-up copy: no patch in the lens over it.
-    MoveWindowTo(lens.window, overPatch.x, overPatch.y);
-    FrameComparison held = WaitForLensFrame(lens.window, startUp, kBuiltInSettings);
-    EXPECT_GT(held.blocks, 300);
-    ASSERT_EQ(0, held.badBlocks) << held.firstBad;
-    // Back where the copy leaves the patch uncovered by the lens itself.
-    MoveWindowTo(lens.window, kStart.x, kStart.y);
-    ASSERT_TRUE(WaitForPaintedFrame(lens.window));
-    ASSERT_TRUE(WaitUntil([&] {
-        return ScreenColorAt(patch.left + 30, patch.top + 30) == kDefaultPatchColor;
-    })) << "the backdrop did not paint the patch again";
+    std::string failure;
+    ASSERT_TRUE(ChangeBackdropUnderAHeldCopy(backdrop, lens.window, patch, overPatch, kStart,
+                                             startUp, kBuiltInSettings, &failure))
+        << failure;
 
     ASSERT_TRUE(ClickOn(other, ClientCentre()));
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == other; }))
@@ -228,6 +220,41 @@ TEST_F(WindowManagerTest, ClickElsewhereAndBackTakesANewSnapshot)
                                              kBuiltInSettings);
     EXPECT_GT(frame.blocks, 300);
     EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
+}
+
+// The About box, pressed on its text and dragged with the real pointer,
+// follows it on the screen and stays where the release leaves it: under a
+// window manager Wine hands the move to the window manager, which follows
+// the X pointer (so input made with SendInput, which moves no X pointer,
+// cannot drag it there), and Wine learns the box's new place at the end.
+TEST_F(WindowManagerTest, AboutBoxFollowsARealDragFromItsText)
+{
+    ASSERT_TRUE(StartKestrum(nullptr, &lens));
+    HWND box;
+    ASSERT_TRUE(OpenAboutBox(lens.window, &box));
+    const POINT offset = {37, 23};
+    RECT before = WindowRect(box);
+    RECT after = before;
+    OffsetRect(&after, offset.x, offset.y);
+    ASSERT_TRUE(WaitForPaintedFrame(box));
+    std::vector<COLORREF> boxPixels = CaptureScreenRect(before).colors;
+    POINT at = WindowCentre(box);
+    ASSERT_TRUE(MovePointerTo(at.x, at.y));
+    ASSERT_TRUE(WaitForHitTest(box, at));
+    PressButton(LeftButton);
+    // As a hand would, the pointer moves once the move has begun.
+    ASSERT_TRUE(WaitUntil(KeyboardGrabbed)) << "the window manager began no move";
+    for (int step = 1; step <= 4; ++step)
+        ASSERT_TRUE(MovePointerTo(at.x + offset.x * step / 4, at.y + offset.y * step / 4));
+    EXPECT_TRUE(WaitUntil([&] { return CaptureScreenRect(after).colors == boxPixels; }))
+        << "the box did not show at its new place during the drag";
+    ReleaseButton(LeftButton);
+    EXPECT_TRUE(WaitUntil([] { return !KeyboardGrabbed(); })) << "the move did not end";
+    EXPECT_TRUE(WaitUntil([&] {
+        RECT now = WindowRect(box);
+        return EqualRect(&now, &after) != 0;
+    })) << "the box is at (" << WindowRect(box).left << ", " << WindowRect(box).top << ")";
+    EXPECT_TRUE(IsWindowVisible(box));
 }
 
 // Exit from the menu ends the lens with exit code 0, at once: without a

@@ -13,6 +13,8 @@
  *   clipboard            the CLIPBOARD selection as UTF-8      -> text T | none
  *   wm                   whether a window manager says so on the root -> yes | no
  *   focus XID            the keyboard focus to X window XID    -> ok
+ *   grabbed              whether a client holds the keyboard grabbed, as a
+ *                        window manager does while it moves a window -> yes | no
  * Anything else, or a key the keyboard map lacks, gets "error ...". Each
  * event has reached the server when "ok" is sent. The driver ends when the
  * test closes the connection, and with its display. */
@@ -134,6 +136,17 @@ static void answer_window_manager(FILE *out)
     answer(out, present ? "yes" : "no");
 }
 
+/* Tries to grab the keyboard for a moment: another client's grab refuses. */
+static void answer_keyboard_grabbed(FILE *out)
+{
+    int result = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                               GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    answer(out, result == AlreadyGrabbed ? "yes" : "no");
+}
+
 static void run_command(char *line, FILE *out)
 {
     char word[16] = "", name[64] = "", state[16] = "";
@@ -158,6 +171,8 @@ static void run_command(char *line, FILE *out)
     } else if (strcmp(word, "focus") == 0 && sscanf(line, "focus %lu", &window) == 1) {
         XSetInputFocus(display, (Window)window, RevertToPointerRoot, CurrentTime);
         answer_sent(out);
+    } else if (strcmp(word, "grabbed") == 0) {
+        answer_keyboard_grabbed(out);
     } else if (strcmp(word, "clipboard") == 0) {
         answer_clipboard(out);
     } else if (strcmp(word, "wm") == 0) {
