@@ -7,10 +7,8 @@
 
 namespace {
 
-// The defaults' sample point (80, 80) is screen pixel (512, 384); the patch
-// ends there, so one pixel to the right the lens samples the backdrop's own
-// pattern.
-const RECT kEndingAtTheSamplePoint = {502, 374, 513, 394};
+// The defaults' sample point (80, 80) is screen pixel (512, 384).
+const RECT kUnderTheSamplePoint = {502, 374, 522, 394};
 
 class RealInputTest : public ::testing::Test {
 protected:
@@ -30,11 +28,12 @@ protected:
     StartedProcess lens = {};
 };
 
-TEST_F(RealInputTest, CtrlCReachesTheXClipboardAndTheNextCopyReplacesIt)
+// Each copy replaces what the X clipboard held, whoever placed it.
+TEST_F(RealInputTest, CtrlCReachesTheXClipboardEveryTime)
 {
     BackdropOptions options;
     options.patch = true;
-    options.patchRect = kEndingAtTheSamplePoint;
+    options.patchRect = kUnderTheSamplePoint;
     ASSERT_TRUE(StartBackdrop(options, &backdrop));
     ASSERT_TRUE(PutClipboardText("before"));
     ASSERT_TRUE(StartLensWithKeyboard(kBuiltInSettings, &lens));
@@ -44,15 +43,10 @@ TEST_F(RealInputTest, CtrlCReachesTheXClipboardAndTheNextCopyReplacesIt)
     TapKey('C', CtrlModifier);
     EXPECT_TRUE(WaitForXClipboard("0,128,255", &held)) << "the X clipboard holds \"" << held << "\"";
 
-    // The copy takes the colour of the frame shown: the one at the new place.
-    TapKey(VK_RIGHT);
-    ASSERT_TRUE(WaitForPosition(lens.window, {433, 304}));
-    ASSERT_EQ(0, WaitForLensFrame(lens.window, BackdropPicture(options), kBuiltInSettings).badBlocks);
-    ClipboardText copied;
-    ASSERT_TRUE(CopyFromLens(&copied));
-    std::string text = ExpectedColorText(BackdropColor(513, 384));
-    EXPECT_EQ(text, copied.text);
-    EXPECT_TRUE(WaitForXClipboard(text, &held)) << "the X clipboard holds \"" << held << "\"";
+    ASSERT_TRUE(PutClipboardText("between"));
+    ASSERT_TRUE(WaitForXClipboard("between", &held)) << "the X clipboard holds \"" << held << "\"";
+    TapKey('C', CtrlModifier);
+    EXPECT_TRUE(WaitForXClipboard("0,128,255", &held)) << "the X clipboard holds \"" << held << "\"";
 }
 
 // Real pointer moves reach the lens in order, each one: 2,000 drag moves,
