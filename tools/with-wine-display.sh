@@ -68,18 +68,21 @@ export DISPLAY=":$(head -n1 "$display_file")"
 # The window manager comes before any window: openbox stacks its frames below
 # an override-redirect window that was there before it. It is up once it
 # names its own window on the root.
+window_manager_up() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
 if [ -n "$window_manager" ]; then
     "$window_manager" </dev/null >/dev/null 2>&1 &
     wm_pid=$!
     for _ in $(seq 1 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        window_manager_up && break
         if ! kill -0 "$wm_pid" 2>/dev/null; then
             echo "$window_manager failed to start" >&2
             exit 1
         fi
         sleep 0.05
     done
-    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    if ! window_manager_up; then
         echo "$window_manager did not come up on the display" >&2
         exit 1
     fi

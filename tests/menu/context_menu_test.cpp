@@ -38,7 +38,9 @@ TEST_F(ContextMenuTest, RightClickOpensTheMenuAtThePointerEveryTime)
         EXPECT_EQ(at.x, rect.left);
         EXPECT_EQ(at.y, rect.top);
         // The popup shows before its thread enters the menu's loop.
-        EXPECT_TRUE(WaitUntil([&] { return (GuiThreadInfo(lensThread).flags & GUI_INMENUMODE) != 0; }));
+        EXPECT_TRUE(WaitUntil([&] {
+            return (GuiThreadInfo(lensThread).flags & GUI_INMENUMODE) != 0;
+        }));
         EXPECT_EQ(lens.window, GetWindow(popup, GW_OWNER));
         TapKey(VK_ESCAPE);
         ASSERT_TRUE(WaitUntilClosed(popup)) << "at " << at.x << "," << at.y;
