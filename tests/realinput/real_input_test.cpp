@@ -18,10 +18,14 @@ protected:
         EXPECT_EQ("", RealInputFailure());
     }
 
-    // Waits until the X clipboard holds `expected`; false with what it held.
-    bool WaitForXClipboard(const std::string& expected, std::string* held)
+    // Waits until the X clipboard holds `expected`; the failure says what it
+    // held.
+    ::testing::AssertionResult XClipboardComesToHold(const std::string& expected)
     {
-        return WaitUntil([&] { return ReadXClipboard(held) && *held == expected; });
+        std::string held;
+        if (WaitUntil([&] { return ReadXClipboard(&held) && held == expected; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the X clipboard holds \"" << held << "\"";
     }
 
     StartedProcess backdrop = {};
@@ -37,16 +41,15 @@ TEST_F(RealInputTest, CtrlCReachesTheXClipboardEveryTime)
     ASSERT_TRUE(StartBackdrop(options, &backdrop));
     ASSERT_TRUE(PutClipboardText("before"));
     ASSERT_TRUE(StartLensWithKeyboard(kBuiltInSettings, &lens));
-    std::string held;
-    ASSERT_TRUE(WaitForXClipboard("before", &held)) << "the X clipboard holds \"" << held << "\"";
+    ASSERT_TRUE(XClipboardComesToHold("before"));
 
     TapKey('C', CtrlModifier);
-    EXPECT_TRUE(WaitForXClipboard("0,128,255", &held)) << "the X clipboard holds \"" << held << "\"";
+    EXPECT_TRUE(XClipboardComesToHold("0,128,255"));
 
     ASSERT_TRUE(PutClipboardText("between"));
-    ASSERT_TRUE(WaitForXClipboard("between", &held)) << "the X clipboard holds \"" << held << "\"";
+    ASSERT_TRUE(XClipboardComesToHold("between"));
     TapKey('C', CtrlModifier);
-    EXPECT_TRUE(WaitForXClipboard("0,128,255", &held)) << "the X clipboard holds \"" << held << "\"";
+    EXPECT_TRUE(XClipboardComesToHold("0,128,255"));
 }
 
 // Real pointer moves reach the lens in order, each one: 2,000 drag moves,
