@@ -5,7 +5,7 @@ set -eu
 
 packages="g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake googletest
 wine wine32:i386 xvfb x11-utils imagemagick fonts-wqy-zenhei locales
-cppcheck zip debootstrap bubblewrap"
+cppcheck zip debootstrap bubblewrap gcc libxtst-dev openbox"
 
 missing=""
 for p in $packages; do

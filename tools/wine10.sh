@@ -11,8 +11,23 @@ build_dir=$(cd "$1" && pwd)
 shift
 root="$build_dir/wine10-root"
 
-# What the tests need inside: Wine (32-bit), a display, CTest, the fonts.
-root_packages="wine wine32:i386 xvfb x11-utils xauth cmake fonts-wqy-zenhei"
+# What the tests need inside: Wine (32-bit), a display, CTest, the fonts, and
+# the XTEST library the real-input tests' host driver links.
+root_packages="wine wine32:i386 xvfb x11-utils xauth cmake fonts-wqy-zenhei libxtst6"
+
+# install_in_root DIR PACKAGES...: apt-get inside the root, logged.
+install_in_root() {
+    local dir=$1
+    shift
+    bwrap --bind "$dir" / --dev /dev --proc /proc \
+        --ro-bind /etc/resolv.conf /etc/resolv.conf --die-with-parent \
+        sh -c "dpkg --add-architecture i386 && apt-get update -q &&
+               DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $*" \
+        >>"$build_dir/wine10-root.log" 2>&1 || {
+        echo "installing $* in the root failed; see $build_dir/wine10-root.log" >&2
+        exit 1
+    }
+}
 
 make_root() {
     if [ "$(id -u)" -ne 0 ]; then
@@ -35,19 +50,29 @@ make_root() {
         echo "debootstrap failed; see $build_dir/wine10-root.log" >&2
         exit 1
     }
-    bwrap --bind "$partial" / --dev /dev --proc /proc \
-        --ro-bind /etc/resolv.conf /etc/resolv.conf --die-with-parent \
-        sh -c "dpkg --add-architecture i386 && apt-get update -q &&
-               DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $root_packages" \
-        >>"$build_dir/wine10-root.log" 2>&1 || {
-        echo "installing Wine 10 in the root failed; see $build_dir/wine10-root.log" >&2
-        exit 1
-    }
+    install_in_root "$partial" $root_packages
     # Only a finished root gets the name the runs look for.
     mv "$partial" "$root"
 }
 
-[ -x "$root/usr/bin/wine" ] || make_root
+# A root made before a package joined the list gets it now.
+add_missing_packages() {
+    local missing="" package
+    for package in $root_packages; do
+        bwrap --ro-bind "$root" / --dev /dev --proc /proc \
+            dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing="$missing $package"
+    done
+    [ -z "$missing" ] && return
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The Wine 10 root lacks$missing; add it once, as root:  sudo make test-wine10" >&2
+        exit 1
+    fi
+    echo "Adding$missing to the Wine 10 root"
+    install_in_root "$root" $missing
+}
+
+if [ -x "$root/usr/bin/wine" ]; then add_missing_packages; else make_root; fi
 
 # A build made by Debian 12's CMake lists its GoogleTest cases at test time
 # with that CMake's own module, which the root must see at the same path.

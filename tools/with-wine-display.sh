@@ -4,8 +4,9 @@
 #   tools/with-wine-display.sh BUILD_DIR COMMAND [ARGS...]
 # The command's exit code is this script's exit code.
 # KESTRUM_SCREEN (default 1024x768) and KESTRUM_DPI (default 96) choose the
-# display; each DPI, screen size and Wine (KESTRUM_WINE_PREFIX_NAME) has its
-# own prefix.
+# display; KESTRUM_WINDOW_MANAGER (a program, e.g. openbox; default none)
+# runs on it. Each DPI, screen size, window manager and Wine
+# (KESTRUM_WINE_PREFIX_NAME) has its own prefix.
 set -u
 
 build_dir=$(cd "$1" && pwd)
@@ -17,6 +18,8 @@ prefix_name=${KESTRUM_WINE_PREFIX_NAME:-wineprefix}
 # A screen of its own size gets a prefix (and so a wineserver) of its own, so
 # that runs on several displays can go side by side.
 [ "$screen" = 1024x768 ] || prefix_name="$prefix_name-$screen"
+window_manager=${KESTRUM_WINDOW_MANAGER:-}
+[ -z "$window_manager" ] || prefix_name="$prefix_name-$window_manager"
 
 export WINEPREFIX="$build_dir/$prefix_name"
 export WINEDEBUG=-all
@@ -27,8 +30,13 @@ export WINEARCH=win32
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 xvfb_pid=""
+wm_pid=""
 cleanup() {
     wineserver -k >/dev/null 2>&1
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null
+        wait "$wm_pid" 2>/dev/null
+    fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
@@ -56,6 +64,29 @@ if [ ! -s "$display_file" ]; then
     exit 1
 fi
 export DISPLAY=":$(head -n1 "$display_file")"
+
+# The window manager comes before any window: openbox stacks its frames below
+# an override-redirect window that was there before it. It is up once it
+# names its own window on the root.
+window_manager_up() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+if [ -n "$window_manager" ]; then
+    "$window_manager" </dev/null >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 200); do
+        window_manager_up && break
+        if ! kill -0 "$wm_pid" 2>/dev/null; then
+            echo "$window_manager failed to start" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+    if ! window_manager_up; then
+        echo "$window_manager did not come up on the display" >&2
+        exit 1
+    fi
+fi
 
 mkdir -p "$WINEPREFIX"
 # A persistent server saves every wine start its own server start-up; its

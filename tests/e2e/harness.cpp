@@ -33,6 +33,7 @@ bool buttonDown[2];                      // mouse buttons pressed, by MouseButto
 bool clipboardHeld;                      // the test process holds the clipboard open
 HWND clipboardOwner;                     // hidden window the test process uses the clipboard with
 HANDLE killJob;                          // kills the started processes if the test dies
+InputRoute inputRoute;                   // where input goes instead of SendInput, if set
 
 void JoinKillJob(HANDLE process)
 {
@@ -143,7 +144,10 @@ void RemoveRunDirectory(const std::string& directory)
 
 void SendInputs(INPUT* inputs, UINT count)
 {
-    SendInput(count, inputs, sizeof(INPUT));
+    if (inputRoute != nullptr)
+        inputRoute(inputs, count);
+    else
+        SendInput(count, inputs, sizeof(INPUT));
 }
 
 INPUT KeyInput(WORD virtualKey, bool down)
@@ -811,6 +815,11 @@ FrameComparison WaitForLensFrame(HWND lens, const ScreenPicture& snapshot,
 }
 
 // ---------------------------------------------------------------- input
+
+void RouteInput(InputRoute route)
+{
+    inputRoute = route;
+}
 
 bool MovePointerTo(int x, int y)
 {

@@ -241,6 +241,12 @@ enum KeyModifier : unsigned {
 
 enum MouseButton { LeftButton, RightButton };
 
+// Where the input below goes: SendInput, unless a test program routes it
+// elsewhere (tests/realinput: the X server's own test extension). A route
+// gets absolute pointer moves scaled as SendInput takes them.
+using InputRoute = void (*)(const INPUT* inputs, UINT count);
+void RouteInput(InputRoute route);
+
 // Moves the pointer with an absolute SendInput move and checks with
 // GetCursorPos that it arrived.
 bool MovePointerTo(int x, int y);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tests/e2e/held_copy.h"
 #include "tests/menu/menu_driver.h"
 
 namespace {
@@ -147,21 +148,10 @@ TEST_F(AboutBoxTest, LensCapturesAnewAfterTheBox)
     const LensPoint start = {432, 304};
     ScreenPicture startUp = BackdropPicture(BackdropOptions());
     ASSERT_EQ(0, WaitForLensFrame(lens.window, startUp, kBareLens).badBlocks);
-    ASSERT_TRUE(ShowBackdropPatch(backdrop, patch));
-
-    // Still the start-up copy: no patch in the lens over it.
-    MoveWindowTo(lens.window, overPatch.x, overPatch.y);
-    FrameComparison held = WaitForLensFrame(lens.window, startUp, kBareLens);
-    EXPECT_GT(held.blocks, 300);
-    ASSERT_EQ(0, held.badBlocks) << held.firstBad;
-
-    // The copy is taken away from the patch, so that the lens's own window,
-    // which every copy holds, does not cover it.
-    MoveWindowTo(lens.window, start.x, start.y);
-    ASSERT_TRUE(WaitForPaintedFrame(lens.window));
-    ASSERT_TRUE(WaitUntil([&] {
-        return ScreenColorAt(patch.left + 30, patch.top + 30) == kDefaultPatchColor;
-    })) << "the backdrop did not paint the patch again";
+    std::string failure;
+    ASSERT_TRUE(ChangeBackdropUnderAHeldCopy(backdrop, lens.window, patch, overPatch, start,
+                                             startUp, kBareLens, &failure))
+        << failure;
     HWND box;
     ASSERT_TRUE(OpenAboutBox(lens.window, &box));
     TapKey(VK_ESCAPE);

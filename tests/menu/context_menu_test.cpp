@@ -37,7 +37,10 @@ TEST_F(ContextMenuTest, RightClickOpensTheMenuAtThePointerEveryTime)
         RECT rect = WindowRect(popup);
         EXPECT_EQ(at.x, rect.left);
         EXPECT_EQ(at.y, rect.top);
-        EXPECT_NE(0u, GuiThreadInfo(lensThread).flags & GUI_INMENUMODE);
+        // The popup shows before its thread enters the menu's loop.
+        EXPECT_TRUE(WaitUntil([&] {
+            return (GuiThreadInfo(lensThread).flags & GUI_INMENUMODE) != 0;
+        }));
         EXPECT_EQ(lens.window, GetWindow(popup, GW_OWNER));
         TapKey(VK_ESCAPE);
         ASSERT_TRUE(WaitUntilClosed(popup)) << "at " << at.x << "," << at.y;

@@ -1,0 +1,213 @@
+/* Kestrum real-input tests - the host's end: moves the X pointer and presses
+ * buttons and keys through XTEST, the X server's test extension, the path a
+ * real mouse's and keyboard's events take; reads the X clipboard and whether
+ * a window manager runs. A host program, built with the host's compiler.
+ *
+ *   xtest_driver PORT
+ *
+ * Connects to 127.0.0.1:PORT, where the Win32 test listens, and answers one
+ * line per command line:
+ *   move X Y             pointer to root point (X, Y)          -> ok
+ *   button N down|up     button N (1 left, 3 right)            -> ok
+ *   key KEYSYM down|up   the key that types KEYSYM ("z", "Control_L") -> ok
+ *   clipboard            the CLIPBOARD selection as UTF-8      -> text T | none
+ *   wm                   whether a window manager says so on the root -> yes | no
+ *   focus XID            the keyboard focus to X window XID    -> ok
+ *   grabbed              whether a client holds the keyboard grabbed, as a
+ *                        window manager does while it moves a window -> yes | no
+ * Anything else, or a key the keyboard map lacks, gets "error ...". Each
+ * event has reached the server when "ok" is sent. The driver ends when the
+ * test closes the connection, and with its display. */
+#define _POSIX_C_SOURCE 200809L
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+/* How long the owner of the clipboard may take to hand its text over. */
+#define SELECTION_TIMEOUT_MS 2000
+
+static Display *display;  /* the test display */
+static Window requestor;  /* an unmapped window the clipboard's text is put on */
+
+static int connect_to_test(int port)
+{
+    struct sockaddr_in address;
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    memset(&address, 0, sizeof address);
+    address.sin_family = AF_INET;
+    address.sin_port = htons((unsigned short)port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, (struct sockaddr *)&address, sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+static int is_down(const char *word)
+{
+    return strcmp(word, "down") == 0;
+}
+
+static void answer(FILE *out, const char *text)
+{
+    fputs(text, out);
+    fputc('\n', out);
+    fflush(out);
+}
+
+static void answer_sent(FILE *out)
+{
+    XSync(display, False);
+    answer(out, "ok");
+}
+
+/* Waits up to the timeout for the SelectionNotify of our request. */
+static int wait_for_selection(XEvent *event)
+{
+    struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+    int waited = 0;
+    while (waited < SELECTION_TIMEOUT_MS) {
+        while (XPending(display)) {
+            XNextEvent(display, event);
+            if (event->type == SelectionNotify)
+                return 1;
+        }
+        poll(&fd, 1, 20);
+        waited += 20;
+    }
+    return 0;
+}
+
+static void answer_clipboard(FILE *out)
+{
+    Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom property = XInternAtom(display, "KESTRUM_CLIPBOARD", False);
+    XEvent event;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = NULL;
+    if (XGetSelectionOwner(display, clipboard) == None) {
+        answer(out, "none");
+        return;
+    }
+    XConvertSelection(display, clipboard, utf8, property, requestor, CurrentTime);
+    if (!wait_for_selection(&event) || event.xselection.property == None ||
+        XGetWindowProperty(display, requestor, property, 0, 1024, True, AnyPropertyType, &type,
+                           &format, &count, &after, &data) != Success ||
+        data == NULL || format != 8) {
+        if (data != NULL)
+            XFree(data);
+        answer(out, "none");
+        return;
+    }
+    fprintf(out, "text %.*s\n", (int)count, (const char *)data);
+    fflush(out);
+    XFree(data);
+}
+
+/* A window manager that follows the desktop conventions names a window of
+ * its own on the root. */
+static void answer_window_manager(FILE *out)
+{
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = NULL;
+    int present = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                     XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                  count == 1;
+    if (data != NULL)
+        XFree(data);
+    answer(out, present ? "yes" : "no");
+}
+
+/* Tries to grab the keyboard for a moment: another client's grab refuses. */
+static void answer_keyboard_grabbed(FILE *out)
+{
+    int result = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                               GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    answer(out, result == AlreadyGrabbed ? "yes" : "no");
+}
+
+static void run_command(char *line, FILE *out)
+{
+    char word[16] = "", name[64] = "", state[16] = "";
+    int x, y, button;
+    unsigned long window;
+    sscanf(line, "%15s", word);
+    if (strcmp(word, "move") == 0 && sscanf(line, "move %d %d", &x, &y) == 2) {
+        XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+        answer_sent(out);
+    } else if (strcmp(word, "button") == 0 && sscanf(line, "button %d %15s", &button, state) == 2) {
+        XTestFakeButtonEvent(display, (unsigned)button, is_down(state), CurrentTime);
+        answer_sent(out);
+    } else if (strcmp(word, "key") == 0 && sscanf(line, "key %63s %15s", name, state) == 2) {
+        KeySym keysym = XStringToKeysym(name);
+        KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+        if (code == 0) {
+            answer(out, "error no key for that keysym");
+            return;
+        }
+        XTestFakeKeyEvent(display, code, is_down(state), CurrentTime);
+        answer_sent(out);
+    } else if (strcmp(word, "focus") == 0 && sscanf(line, "focus %lu", &window) == 1) {
+        XSetInputFocus(display, (Window)window, RevertToPointerRoot, CurrentTime);
+        answer_sent(out);
+    } else if (strcmp(word, "grabbed") == 0) {
+        answer_keyboard_grabbed(out);
+    } else if (strcmp(word, "clipboard") == 0) {
+        answer_clipboard(out);
+    } else if (strcmp(word, "wm") == 0) {
+        answer_window_manager(out);
+    } else {
+        answer(out, "error unknown command");
+    }
+}
+
+int main(int argc, char **argv)
+{
+    int event, error, major, minor, fd;
+    FILE *in, *out;
+    char line[256];
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s PORT\n", argv[0]);
+        return 2;
+    }
+    display = XOpenDisplay(NULL);
+    if (display == NULL || !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        fprintf(stderr, "xtest_driver: no display with the XTEST extension\n");
+        return 1;
+    }
+    requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    fd = connect_to_test(atoi(argv[1]));
+    if (fd < 0) {
+        fprintf(stderr, "xtest_driver: cannot reach the test at port %s\n", argv[1]);
+        return 1;
+    }
+    in = fdopen(fd, "r");
+    out = fdopen(dup(fd), "w");
+    if (in == NULL || out == NULL)
+        return 1;
+    while (fgets(line, sizeof line, in) != NULL)
+        run_command(line, out);
+    XCloseDisplay(display);
+    return 0;
+}

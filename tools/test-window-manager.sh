@@ -1,0 +1,17 @@
+#!/bin/bash
+# Runs the display tests, the real-input tests and the window manager's own
+# tests once more on a display where Debian's openbox manages the windows, as
+# on most Linux desktops.
+#   tools/test-window-manager.sh BUILD_DIR
+set -u
+
+tools=$(cd "$(dirname "$0")" && pwd)
+build_dir=$(cd "$1" && pwd)
+# Left out: the About box drags made with SendInput. Under a window manager
+# Wine hands the box's move to it, and it follows the X pointer, which
+# SendInput does not move; the window manager tests drag the box with real
+# input instead.
+echo "---- display tests, real input and window manager tests under openbox"
+KESTRUM_WINDOW_MANAGER=openbox "$tools/with-wine-display.sh" "$build_dir" \
+    ctest --test-dir "$build_dir" -L 'display|realinput|window-manager' -E '/BoxPressTest[.]' \
+    --output-on-failure
