@@ -85,12 +85,41 @@ double MedianMicroseconds(int runs, Step step)
     return times[times.size() / 2];
 }
 
+// Median times of `runs` calls each of `step` and of `floor`, in
+// microseconds, the two taking turns call by call, so that both meet the
+// machine's load alike; after a few untimed calls of each.
+template <typename Step, typename Floor>
+void PairedMedians(int runs, Step step, Floor floor, double* stepMedian, double* floorMedian)
+{
+    std::vector<double> stepTimes;
+    std::vector<double> floorTimes;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    auto timed = [&](auto call, std::vector<double>* times) {
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        call();
+        QueryPerformanceCounter(&end);
+        times->push_back((end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart);
+    };
+    for (int run = 0; run < kWarmUpRuns + runs; ++run) {
+        timed(step, &stepTimes);
+        timed(floor, &floorTimes);
+    }
+    for (std::vector<double>* times : {&stepTimes, &floorTimes}) {
+        times->erase(times->begin(), times->begin() + kWarmUpRuns);
+        std::sort(times->begin(), times->end());
+    }
+    *stepMedian = stepTimes[stepTimes.size() / 2];
+    *floorMedian = floorTimes[floorTimes.size() / 2];
+}
+
 struct Row {
     char name[32];
     int runs;
     double median;
-    double floor;     // compose rows only
-    double straight;  // compose rows only: the straightforward composition
+    double floor;     // timed in turn with the median
+    double straight;  // compose rows only (0 otherwise): the straightforward composition
     double stretch;   // compose rows only: measuring the platform's stretch
     double plain;
 };
@@ -142,8 +171,8 @@ void PaintStraightforward(HDC target, LensPoint lens)
     DeleteDC(frame);
 }
 
-// What each paint spends asking StretchBlt for its mapping, in a frame of
-// its own made once.
+// What one measurement of StretchBlt's mapping costs, in a frame of its own
+// made once; a paint measures only when S or the zoom has changed.
 double MeasureStretchMicroseconds(int S, int Z)
 {
     HDC frame = CreateCompatibleDC(nullptr);
@@ -173,8 +202,9 @@ Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     Surface target = MakeSurface(S, S);
     Surface other = MakeSurface(S, S);
-    row.median = MedianMicroseconds(row.runs, [&] { PresentLensFrame(window, target.dc); });
-    row.floor = MedianMicroseconds(row.runs, [&] { PaintFloor(target.dc, S); });
+    PairedMedians(
+        row.runs, [&] { PresentLensFrame(window, target.dc); }, [&] { PaintFloor(target.dc, S); },
+        &row.median, &row.floor);
     row.straight = MedianMicroseconds(row.runs, [&] { PaintStraightforward(target.dc, lens); });
     row.stretch = MeasureStretchMicroseconds(S, Z);
     row.plain = MedianMicroseconds(
@@ -185,14 +215,35 @@ Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
     return row;
 }
 
+// The least any capture must do: make a new 32-bit W x H bitmap and its
+// context, as the snapshot is made,
+// read the screen into it with one BitBlt, and free both.
+void CaptureFloor(int W, int H)
+{
+    HDC screen = GetDC(nullptr);
+    HDC copy = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateTopDownBitmap(screen, W, H, &bits);
+    HGDIOBJ prior = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, W, H, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    SelectObject(copy, prior);
+    DeleteObject(bitmap);
+    DeleteDC(copy);
+    ReleaseDC(nullptr, screen);
+}
+
 Row CaptureRow(int W, int H)
 {
     Row row = {"capture", kCaptureRuns, 0, 0, 0, 0, 0};
     ReleaseSnapshot();
-    row.median = MedianMicroseconds(row.runs, [] {
-        CaptureScreen();
-        ReleaseSnapshot();
-    });
+    PairedMedians(
+        row.runs,
+        [] {
+            CaptureScreen();
+            ReleaseSnapshot();
+        },
+        [&] { CaptureFloor(W, H); }, &row.median, &row.floor);
     Surface copy = MakeSurface(W, H);
     HDC screen = GetDC(nullptr);
     row.plain = MedianMicroseconds(
@@ -249,20 +300,23 @@ int main()
                 "grid, crosshair, colour text); straight: the same frame composed the\n"
                 "straightforward way, one GDI call per step (before); floor: make the\n"
                 "frame as the paint does, write each pixel once, draw the text, present,\n"
-                "free; stretch: the part of the paint that asks StretchBlt where the\n"
-                "source pixels go; plain: one S x S BitBlt between memory contexts.\n"
-                "Capture: CaptureScreen + ReleaseSnapshot; plain: one W x H BitBlt from\n"
-                "the screen into an existing bitmap.\n\n");
+                "free; stretch: asking StretchBlt once where the source pixels go, which\n"
+                "a paint does only when S or the zoom changed; plain: one S x S BitBlt\n"
+                "between memory contexts. Capture: CaptureScreen + ReleaseSnapshot;\n"
+                "floor: make a 32-bit W x H bitmap and its context, one BitBlt from the\n"
+                "screen into it, free; plain: that BitBlt alone, into a bitmap made once.\n"
+                "Each row's median and floor are timed call by call in turn.\n\n");
     std::printf("%-22s %5s %10s %10s %9s %10s %9s %12s %12s %7s\n", "case", "runs", "median us",
                 "straight", "floor us", "stretch us", "plain us", "floor-ratio", "straight/fl",
                 "ratio");
     for (const Row& row : rows) {
         std::printf("%-22s %5d %10.1f ", row.name, row.runs, row.median);
-        if (row.floor > 0)
+        if (row.straight > 0)
             std::printf("%10.1f %9.1f %10.1f %9.1f %12.2f %12.2f", row.straight, row.floor,
                         row.stretch, row.plain, row.median / row.floor, row.straight / row.floor);
         else
-            std::printf("%10s %9s %10s %9.1f %12s %12s", "-", "-", "-", row.plain, "-", "-");
+            std::printf("%10s %9.1f %10s %9.1f %12.2f %12s", "-", row.floor, "-", row.plain,
+                        row.median / row.floor, "-");
         std::printf(" %7.1f\n", row.median / row.plain);
     }
     std::printf("\n%-22s %12s\n", "memory", "bytes");
@@ -271,11 +325,10 @@ int main()
     std::printf("\n");
     for (const Row& row : rows) {
         std::printf("bench %s ratio %.1f\n", row.name, row.median / row.plain);
-        if (row.floor > 0) {
-            std::printf("bench %s floor-ratio %.2f\n", row.name, row.median / row.floor);
+        std::printf("bench %s floor-ratio %.2f\n", row.name, row.median / row.floor);
+        if (row.straight > 0) {
             std::printf("bench %s straightforward-floor-ratio %.2f\n", row.name,
                         row.straight / row.floor);
-            std::printf("bench %s stretch-share %.3f\n", row.name, row.stretch / row.median);
             std::printf("bench %s stretch-plain-ratio %.2f\n", row.name, row.stretch / row.plain);
         }
     }
