@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "bench/screen_copy.h"
 #include "lens/color_text.h"
 #include "lens/dib_section.h"
 #include "lens/frame.h"
@@ -215,24 +216,6 @@ Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
     return row;
 }
 
-// The least any capture must do: make a new 32-bit W x H bitmap and its
-// context, as the snapshot is made,
-// read the screen into it with one BitBlt, and free both.
-void CaptureFloor(int W, int H)
-{
-    HDC screen = GetDC(nullptr);
-    HDC copy = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateTopDownBitmap(screen, W, H, &bits);
-    HGDIOBJ prior = SelectObject(copy, bitmap);
-    BitBlt(copy, 0, 0, W, H, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    SelectObject(copy, prior);
-    DeleteObject(bitmap);
-    DeleteDC(copy);
-    ReleaseDC(nullptr, screen);
-}
-
 Row CaptureRow(int W, int H)
 {
     Row row = {"capture", kCaptureRuns, 0, 0, 0, 0, 0};
@@ -243,7 +226,7 @@ Row CaptureRow(int W, int H)
             CaptureScreen();
             ReleaseSnapshot();
         },
-        [&] { CaptureFloor(W, H); }, &row.median, &row.floor);
+        [&] { FreeScreenCopy(CopyScreenToNewBitmap(W, H)); }, &row.median, &row.floor);
     Surface copy = MakeSurface(W, H);
     HDC screen = GetDC(nullptr);
     row.plain = MedianMicroseconds(
