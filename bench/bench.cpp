@@ -65,25 +65,35 @@ long ScreenBitmapBytes(int width, int height)
     return bytes;
 }
 
+// How long one call of `step` takes, in microseconds.
+template <typename Step>
+double TimedMicroseconds(Step step)
+{
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    step();
+    QueryPerformanceCounter(&end);
+    return (end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart;
+}
+
+double MedianOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // Median time of `runs` calls of `step`, in microseconds, after a few
 // untimed calls.
 template <typename Step>
 double MedianMicroseconds(int runs, Step step)
 {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
     for (int run = 0; run < kWarmUpRuns; ++run)
         step();
     std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        LARGE_INTEGER start, end;
-        QueryPerformanceCounter(&start);
-        step();
-        QueryPerformanceCounter(&end);
-        times.push_back((end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    for (int run = 0; run < runs; ++run)
+        times.push_back(TimedMicroseconds(step));
+    return MedianOf(times);
 }
 
 // Median times of `runs` calls each of `step` and of `floor`, in
@@ -92,27 +102,18 @@ double MedianMicroseconds(int runs, Step step)
 template <typename Step, typename Floor>
 void PairedMedians(int runs, Step step, Floor floor, double* stepMedian, double* floorMedian)
 {
+    for (int run = 0; run < kWarmUpRuns; ++run) {
+        step();
+        floor();
+    }
     std::vector<double> stepTimes;
     std::vector<double> floorTimes;
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    auto timed = [&](auto call, std::vector<double>* times) {
-        LARGE_INTEGER start, end;
-        QueryPerformanceCounter(&start);
-        call();
-        QueryPerformanceCounter(&end);
-        times->push_back((end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart);
-    };
-    for (int run = 0; run < kWarmUpRuns + runs; ++run) {
-        timed(step, &stepTimes);
-        timed(floor, &floorTimes);
+    for (int run = 0; run < runs; ++run) {
+        stepTimes.push_back(TimedMicroseconds(step));
+        floorTimes.push_back(TimedMicroseconds(floor));
     }
-    for (std::vector<double>* times : {&stepTimes, &floorTimes}) {
-        times->erase(times->begin(), times->begin() + kWarmUpRuns);
-        std::sort(times->begin(), times->end());
-    }
-    *stepMedian = stepTimes[stepTimes.size() / 2];
-    *floorMedian = floorTimes[floorTimes.size() / 2];
+    *stepMedian = MedianOf(stepTimes);
+    *floorMedian = MedianOf(floorTimes);
 }
 
 struct Row {
