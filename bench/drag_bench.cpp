@@ -519,7 +519,8 @@ void PrintReport(const PacedFigures& paced, const PacedFigures& floor, const Bur
     std::printf("\nPaced drag: %d moves of %d px, each awaited; ms from SendInput. The floor:\n"
                 "a window of the lens's size and region, moved by the same drag rule and\n"
                 "SetWindowPos flags, painted by one BitBlt of a frame it holds. The two take\n"
-                "%d turns; each turn begins with a press and one untimed move.\n",
+                "%d turns, each lens turn with a lens of its own; each turn begins with a\n"
+                "press and one untimed move.\n",
                 kPacedMoves, kPathStep, kPacedRounds);
     std::printf("  %-36s %8s %8s %8s\n", "", "median", "p95", "max");
     PrintLatencyRow("lens's move handling done", paced.toHandled);
