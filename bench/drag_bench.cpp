@@ -28,8 +28,15 @@ const int kPathSideSteps = 90;      // steps along each side of the square path
 const int kPathStep = 2;            // pixels per move
 const int kSampleEvery = 10;        // moves of a paced burst between two screen samples
 
+// How long a window may take to follow a move before the move counts as
+// lost.
+const DWORD kStallTimeoutMs = 3000;
+
 // Where the probe library keeps its counters in this process's view.
 DragProbeCounters* probe;
+
+// Moves the platform lost, each ended by moving the pointer again.
+int lostMoves;
 
 LARGE_INTEGER TimerFrequency()
 {
@@ -199,16 +206,40 @@ struct DraggedWindow {
     bool (*showsFrameAt)(HWND, LensPoint);
 };
 
-// Polls, as fast as the screen can be read, until the window shows its
-// frame at `place`; the time it was first seen goes to `seen`.
-bool WaitForFrameAt(const DraggedWindow& dragged, LensPoint place, LONGLONG* seen, int* polls)
+// Polls, as fast as the screen can be read, for up to `timeoutMs` until
+// the window shows its frame at `place`; the time it was first seen goes to
+// `seen`.
+bool PollForFrameAt(const DraggedWindow& dragged, LensPoint place, DWORD timeoutMs,
+                    LONGLONG* seen, int* polls)
 {
     DWORD start = GetTickCount();
     for (*polls = 1; !dragged.showsFrameAt(dragged.window, place); ++*polls)
-        if (GetTickCount() - start > kWaitTimeoutMs)
+        if (GetTickCount() - start > timeoutMs)
             return false;
     *seen = Now();
     return true;
+}
+
+// Waits until the window shows the frame that the drag rule gives for the
+// pointer at `pointer`. Under Wine the platform now and then loses the
+// newest move of a quick run, the window standing under an earlier one
+// until the pointer moves again (see the hours-of-use driver): after
+// kStallTimeoutMs the pointer goes one pixel off and back, and the lost move
+// is counted.
+bool WaitForFrameFor(const DraggedWindow& dragged, LensPoint pointer, LONGLONG* seen, int* polls)
+{
+    LensPoint place = LensPlaceFor(pointer);
+    if (PollForFrameAt(dragged, place, kStallTimeoutMs, seen, polls))
+        return true;
+    ++lostMoves;
+    SendPointerMove({pointer.x + 1, pointer.y});
+    SendPointerMove(pointer);
+    if (PollForFrameAt(dragged, place, kWaitTimeoutMs, seen, polls))
+        return true;
+    LensPoint at = WindowPosition(dragged.window);
+    std::printf("bench-drag: the window stands at (%d, %d); its frame was awaited at (%d, %d)\n",
+                at.x, at.y, place.x, place.y);
+    return false;
 }
 
 struct PacedFigures {
@@ -232,7 +263,7 @@ bool RunPacedMoves(const DraggedWindow& dragged, const std::vector<LensPoint>& p
         SendPointerMove(pointer);
         LONGLONG seen;
         int polls;
-        if (!WaitForFrameAt(dragged, LensPlaceFor(pointer), &seen, &polls))
+        if (!WaitForFrameFor(dragged, pointer, &seen, &polls))
             return Fail("a paced move's frame never showed");
         figures->toSeen.push_back(Milliseconds(seen - sent));
         figures->polls += polls;
@@ -264,7 +295,7 @@ bool StartDrag(const DraggedWindow& dragged, LensPoint at, LensPoint first)
     SendPointerMove(first);
     LONGLONG seen;
     int polls;
-    return WaitForFrameAt(dragged, LensPlaceFor(first), &seen, &polls) ||
+    return WaitForFrameFor(dragged, first, &seen, &polls) ||
            Fail("the first move's frame never showed");
 }
 
@@ -349,10 +380,9 @@ bool RunBurst(const DraggedWindow& dragged, const std::vector<LensPoint>& path,
     }
     LONGLONG sent = Now();
     LONG paintsAtEnd = probe->paints;
-    LensPoint last = LensPlaceFor(path.back());
     LONGLONG seen;
     int polls;
-    if (!WaitForFrameAt(dragged, last, &seen, &polls))
+    if (!WaitForFrameFor(dragged, path.back(), &seen, &polls))
         return Fail("a burst's last frame never showed");
     LONG paintsSeen = probe->paints;
     figures->sendingMs = Milliseconds(sent - start);
@@ -563,6 +593,8 @@ void PrintReport(const PacedFigures& paced, const PacedFigures& floor, const Bur
     PrintBurstColumn(bursts, [](const BurstFigures& b) { return b.settleMs; }, "%10.1f");
     std::printf("  %-36s", "final frame's bad blocks");
     PrintBurstColumn(bursts, [](const BurstFigures& b) { return 1.0 * b.badBlocks; }, "%10.0f");
+    std::printf("  moves the platform lost, each ended by moving the pointer off and back: %d\n",
+                lostMoves);
     std::printf("\nMemory of Kestrum.exe, bytes: %s\n", memory.measure);
     PrintBytesRow("after start", memory.atStart);
     PrintBytesRow("before the paints, probe loaded", memory.beforePaints);
