@@ -19,7 +19,7 @@
 namespace {
 
 const int kPacedMoves = 200;       // timed moves of each window, over all rounds
-const int kPacedRounds = 4;        // the lens and the floor take turns this often
+const int kPacedRounds = 10;       // the lens and the floor take turns this often
 const int kBurstMoves = 1000;
 const int kPaintRuns = 10000;
 const int kPaintSamples = 5;        // private bytes read every kPaintRuns / kPaintSamples
