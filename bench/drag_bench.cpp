@@ -549,7 +549,7 @@ void PrintReport(const PacedFigures& paced, const PacedFigures& floor, const Bur
     std::printf("\nPaced drag: %d moves of %d px, each awaited; ms from SendInput. The floor:\n"
                 "a window of the lens's size and region, moved by the same drag rule and\n"
                 "SetWindowPos flags, painted by one BitBlt of a frame it holds. The two take\n"
-                "%d turns, each lens turn with a lens of its own; each turn begins with a\n"
+                "%d turns, each with a window started afresh; each turn begins with a\n"
                 "press and one untimed move.\n",
                 kPacedMoves, kPathStep, kPacedRounds);
     std::printf("  %-36s %8s %8s %8s\n", "", "median", "p95", "max");
@@ -624,14 +624,34 @@ void PrintReport(const PacedFigures& paced, const PacedFigures& floor, const Bur
 
 // ---------------------------------------------------------------- the run
 
-// Starts the floor window and waits until its frame shows where it stands.
+// Ends a dragged window's process and waits until the backdrop shows again
+// where the window stood: the next lens's snapshot must not hold it.
+bool EndDragged(const StartedProcess& dragged)
+{
+    RECT rect = WindowRect(dragged.window);
+    DWORD exitCode;
+    if (!CloseAndWaitForExit(dragged, &exitCode))
+        return Fail("an earlier dragged window did not end");
+    return WaitUntil([&] {
+               ScreenPicture shown = CaptureScreenRect(rect);
+               for (const LensPoint& frame : kFrameProbes)
+                   if (shown.colors[static_cast<size_t>(frame.y) * shown.width + frame.x] !=
+                       BackdropColor(rect.left + frame.x, rect.top + frame.y))
+                       return false;
+               return true;
+           }) ||
+           Fail("the backdrop did not show again where a dragged window stood");
+}
+
+// Starts a floor window, ending any earlier one first, and waits until its
+// frame shows where it stands.
 bool StartDragFloor(StartedProcess* floor)
 {
+    if (floor->process != nullptr && !EndDragged(*floor))
+        return false;
     std::string commandLine = "\"" + WindowsPath(DRAG_FLOOR_WINDOW_EXE_PATH) + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWNOACTIVATE;
     PROCESS_INFORMATION info = {};
     if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED,
                         nullptr, nullptr, &startup, &info))
@@ -647,25 +667,6 @@ bool StartDragFloor(StartedProcess* floor)
            Fail("the floor window's frame never showed");
 }
 
-// Ends a lens and waits until the backdrop shows again where it stood: the
-// next lens's snapshot must not hold it.
-bool EndLens(const StartedProcess& lens)
-{
-    RECT rect = WindowRect(lens.window);
-    DWORD exitCode;
-    if (!CloseAndWaitForExit(lens, &exitCode))
-        return Fail("an earlier lens did not end");
-    return WaitUntil([&] {
-               ScreenPicture shown = CaptureScreenRect(rect);
-               for (const LensPoint& frame : kFrameProbes)
-                   if (shown.colors[static_cast<size_t>(frame.y) * shown.width + frame.x] !=
-                       BackdropColor(rect.left + frame.x, rect.top + frame.y))
-                       return false;
-               return true;
-           }) ||
-           Fail("the backdrop did not show again where a lens stood");
-}
-
 // A lens of its own for each turn: one that lost the activation (to the
 // floor window, whose moves activate it as the lens's activate the lens)
 // reads the screen again at its next paint, itself in it, and would magnify
@@ -673,7 +674,7 @@ bool EndLens(const StartedProcess& lens)
 // the probe.
 bool StartLens(StartedProcess* lens, MemoryFigures* memory, HHOOK* hook)
 {
-    if (lens->process != nullptr && !EndLens(*lens))
+    if (lens->process != nullptr && !EndDragged(*lens))
         return false;
     LensSettingsRecord settings = kBuiltInSettings;
     if (!StartKestrum(SettingsText(settings).c_str(), lens))
@@ -683,26 +684,32 @@ bool StartLens(StartedProcess* lens, MemoryFigures* memory, HHOOK* hook)
     return InstallProbe(lens->window, hook);
 }
 
+LensPoint WindowCentre(HWND window)
+{
+    RECT rect = WindowRect(window);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
 // The floor window and the lens take turns, kPacedRounds times, so that
-// both meet the machine's load alike. The floor goes on along its own path;
-// each lens starts from the middle along `lensPath`, and the last one is
-// left running with the pointer at `*lensAt`, the end of its paced moves.
-bool RunPacedRounds(StartedProcess* lens, const DraggedWindow& floor,
+// both meet the machine's load alike, each turn with a window of its own
+// started afresh. Each starts from its start place, the floor along
+// `floorPath` and the lens along `lensPath`; the last lens is left running
+// with the pointer at `*lensAt`, the end of its paced moves.
+bool RunPacedRounds(StartedProcess* floor, StartedProcess* lens,
+                    const std::vector<LensPoint>& floorPath,
                     const std::vector<LensPoint>& lensPath, LensPoint* lensAt, HHOOK* hook,
-                    MemoryFigures* memory, PacedFigures* lensFigures, PacedFigures* floorFigures)
+                    MemoryFigures* memory, PacedFigures* floorFigures, PacedFigures* lensFigures)
 {
     const int moves = kPacedMoves / kPacedRounds;
-    RECT floorRect = WindowRect(floor.window);
-    LensPoint floorAt = {(floorRect.left + floorRect.right) / 2,
-                         (floorRect.top + floorRect.bottom) / 2};
-    std::vector<LensPoint> floorPath = SquarePath(floorAt, kPacedRounds * (moves + 1));
     for (int round = 0; round < kPacedRounds; ++round) {
-        if (!RunPacedRound(floor, &floorAt, floorPath.cbegin() + round * (moves + 1), moves,
+        if (!StartDragFloor(floor))
+            return false;
+        LensPoint floorAt = WindowCentre(floor->window);
+        if (!RunPacedRound({floor->window, ShowsFloorFrameAt}, &floorAt, floorPath.cbegin(), moves,
                            floorFigures) ||
             !StartLens(lens, memory, hook))
             return false;
-        RECT rect = WindowRect(lens->window);
-        *lensAt = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        *lensAt = WindowCentre(lens->window);
         if (!RunPacedRound({lens->window, ShowsFrameAt}, lensAt, lensPath.cbegin(), moves,
                            lensFigures))
             return false;
@@ -715,27 +722,28 @@ bool RunBenchmark(HANDLE* mapping, HHOOK* hook)
     MemoryFigures memory;
     memory.ownStart = PrivateBytes(GetCurrentProcess());
     StartedProcess backdrop;
-    StartedProcess floor;
+    StartedProcess floor = {};
     StartedProcess lens = {};
-    if (!StartBackdrop(BackdropOptions(), &backdrop) || !StartDragFloor(&floor) ||
-        !MapProbeCounters(mapping))
-        return Fail("the backdrop or the floor window did not start");
+    if (!StartBackdrop(BackdropOptions(), &backdrop) || !MapProbeCounters(mapping))
+        return Fail("the backdrop did not start");
     memory.backdrop = PrivateBytes(backdrop.process);
-    // Every lens starts in the middle, as the first one does.
+    // Every window of a kind starts at the same place, its path with it.
+    const int32_t half = kBuiltInSettings.size / 2;
+    const int moves = kPacedMoves / kPacedRounds;
+    std::vector<LensPoint> floorPath =
+        SquarePath({kDragFloorStartLeft + half, kDragFloorStartTop + half}, moves + 1);
     LensPoint start = StartPosition(kBuiltInSettings.size, GetSystemMetrics(SM_CXSCREEN),
                                     GetSystemMetrics(SM_CYSCREEN));
-    const int32_t half = kBuiltInSettings.size / 2;
-    std::vector<LensPoint> path = SquarePath(
-        {start.x + half, start.y + half}, kPacedMoves / kPacedRounds + 2 + kBursts * kBurstMoves);
+    std::vector<LensPoint> path =
+        SquarePath({start.x + half, start.y + half}, moves + 2 + kBursts * kBurstMoves);
     LensPoint at;
     PacedFigures paced;
     PacedFigures floorPaced;
     BurstFigures bursts[kBursts];
-    if (!RunPacedRounds(&lens, {floor.window, ShowsFloorFrameAt}, path, &at, hook, &memory,
-                        &paced, &floorPaced))
+    if (!RunPacedRounds(&floor, &lens, floorPath, path, &at, hook, &memory, &floorPaced, &paced))
         return false;
     DraggedWindow lensDragged = {lens.window, ShowsFrameAt};
-    auto next = path.cbegin() + kPacedMoves / kPacedRounds + 1;
+    auto next = path.cbegin() + moves + 1;
     if (!StartDrag(lensDragged, at, *next) || !RunBursts(lensDragged, next + 1, bursts) ||
         !EndDrag(lensDragged) || !MeasureMemoryOverPaints(lens, &memory))
         return false;
