@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "bench/screen_copy.h"
 #include "lens/color_text.h"
 #include "lens/dib_section.h"
 #include "lens/frame.h"
@@ -64,33 +65,63 @@ long ScreenBitmapBytes(int width, int height)
     return bytes;
 }
 
+// How long one call of `step` takes, in microseconds.
+template <typename Step>
+double TimedMicroseconds(Step step)
+{
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    step();
+    QueryPerformanceCounter(&end);
+    return (end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart;
+}
+
+double MedianOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // Median time of `runs` calls of `step`, in microseconds, after a few
 // untimed calls.
 template <typename Step>
 double MedianMicroseconds(int runs, Step step)
 {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
     for (int run = 0; run < kWarmUpRuns; ++run)
         step();
     std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        LARGE_INTEGER start, end;
-        QueryPerformanceCounter(&start);
+    for (int run = 0; run < runs; ++run)
+        times.push_back(TimedMicroseconds(step));
+    return MedianOf(times);
+}
+
+// Median times of `runs` calls each of `step` and of `floor`, in
+// microseconds, the two taking turns call by call, so that both meet the
+// machine's load alike; after a few untimed calls of each.
+template <typename Step, typename Floor>
+void PairedMedians(int runs, Step step, Floor floor, double* stepMedian, double* floorMedian)
+{
+    for (int run = 0; run < kWarmUpRuns; ++run) {
         step();
-        QueryPerformanceCounter(&end);
-        times.push_back((end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart);
+        floor();
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::vector<double> stepTimes;
+    std::vector<double> floorTimes;
+    for (int run = 0; run < runs; ++run) {
+        stepTimes.push_back(TimedMicroseconds(step));
+        floorTimes.push_back(TimedMicroseconds(floor));
+    }
+    *stepMedian = MedianOf(stepTimes);
+    *floorMedian = MedianOf(floorTimes);
 }
 
 struct Row {
     char name[32];
     int runs;
     double median;
-    double floor;     // compose rows only
-    double straight;  // compose rows only: the straightforward composition
+    double floor;     // timed in turn with the median
+    double straight;  // compose rows only (0 otherwise): the straightforward composition
     double stretch;   // compose rows only: measuring the platform's stretch
     double plain;
 };
@@ -142,8 +173,8 @@ void PaintStraightforward(HDC target, LensPoint lens)
     DeleteDC(frame);
 }
 
-// What each paint spends asking StretchBlt for its mapping, in a frame of
-// its own made once.
+// What one measurement of StretchBlt's mapping costs, in a frame of its own
+// made once; a paint measures only when S or the zoom has changed.
 double MeasureStretchMicroseconds(int S, int Z)
 {
     HDC frame = CreateCompatibleDC(nullptr);
@@ -173,8 +204,9 @@ Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     Surface target = MakeSurface(S, S);
     Surface other = MakeSurface(S, S);
-    row.median = MedianMicroseconds(row.runs, [&] { PresentLensFrame(window, target.dc); });
-    row.floor = MedianMicroseconds(row.runs, [&] { PaintFloor(target.dc, S); });
+    PairedMedians(
+        row.runs, [&] { PresentLensFrame(window, target.dc); }, [&] { PaintFloor(target.dc, S); },
+        &row.median, &row.floor);
     row.straight = MedianMicroseconds(row.runs, [&] { PaintStraightforward(target.dc, lens); });
     row.stretch = MeasureStretchMicroseconds(S, Z);
     row.plain = MedianMicroseconds(
@@ -189,10 +221,13 @@ Row CaptureRow(int W, int H)
 {
     Row row = {"capture", kCaptureRuns, 0, 0, 0, 0, 0};
     ReleaseSnapshot();
-    row.median = MedianMicroseconds(row.runs, [] {
-        CaptureScreen();
-        ReleaseSnapshot();
-    });
+    PairedMedians(
+        row.runs,
+        [] {
+            CaptureScreen();
+            ReleaseSnapshot();
+        },
+        [&] { FreeScreenCopy(CopyScreenToNewBitmap(W, H)); }, &row.median, &row.floor);
     Surface copy = MakeSurface(W, H);
     HDC screen = GetDC(nullptr);
     row.plain = MedianMicroseconds(
@@ -249,20 +284,23 @@ int main()
                 "grid, crosshair, colour text); straight: the same frame composed the\n"
                 "straightforward way, one GDI call per step (before); floor: make the\n"
                 "frame as the paint does, write each pixel once, draw the text, present,\n"
-                "free; stretch: the part of the paint that asks StretchBlt where the\n"
-                "source pixels go; plain: one S x S BitBlt between memory contexts.\n"
-                "Capture: CaptureScreen + ReleaseSnapshot; plain: one W x H BitBlt from\n"
-                "the screen into an existing bitmap.\n\n");
+                "free; stretch: asking StretchBlt once where the source pixels go, which\n"
+                "a paint does only when S or the zoom changed; plain: one S x S BitBlt\n"
+                "between memory contexts. Capture: CaptureScreen + ReleaseSnapshot;\n"
+                "floor: make a 32-bit W x H bitmap and its context, one BitBlt from the\n"
+                "screen into it, free; plain: that BitBlt alone, into a bitmap made once.\n"
+                "Each row's median and floor are timed call by call in turn.\n\n");
     std::printf("%-22s %5s %10s %10s %9s %10s %9s %12s %12s %7s\n", "case", "runs", "median us",
                 "straight", "floor us", "stretch us", "plain us", "floor-ratio", "straight/fl",
                 "ratio");
     for (const Row& row : rows) {
         std::printf("%-22s %5d %10.1f ", row.name, row.runs, row.median);
-        if (row.floor > 0)
+        if (row.straight > 0)
             std::printf("%10.1f %9.1f %10.1f %9.1f %12.2f %12.2f", row.straight, row.floor,
                         row.stretch, row.plain, row.median / row.floor, row.straight / row.floor);
         else
-            std::printf("%10s %9s %10s %9.1f %12s %12s", "-", "-", "-", row.plain, "-", "-");
+            std::printf("%10s %9.1f %10s %9.1f %12.2f %12s", "-", row.floor, "-", row.plain,
+                        row.median / row.floor, "-");
         std::printf(" %7.1f\n", row.median / row.plain);
     }
     std::printf("\n%-22s %12s\n", "memory", "bytes");
@@ -271,11 +309,10 @@ int main()
     std::printf("\n");
     for (const Row& row : rows) {
         std::printf("bench %s ratio %.1f\n", row.name, row.median / row.plain);
-        if (row.floor > 0) {
-            std::printf("bench %s floor-ratio %.2f\n", row.name, row.median / row.floor);
+        std::printf("bench %s floor-ratio %.2f\n", row.name, row.median / row.floor);
+        if (row.straight > 0) {
             std::printf("bench %s straightforward-floor-ratio %.2f\n", row.name,
                         row.straight / row.floor);
-            std::printf("bench %s stretch-share %.3f\n", row.name, row.stretch / row.median);
             std::printf("bench %s stretch-plain-ratio %.2f\n", row.name, row.stretch / row.plain);
         }
     }

@@ -1,6 +1,7 @@
 // Kestrum drag and memory benchmark - drives the real Kestrum.exe over the
-// backdrop: drag latency, moves per paint in a burst, private bytes over
-// 10,000 paints. Prints a table, then `bench <name> <value>` lines.
+// backdrop: drag latency against the drag of a plain window (its floor),
+// moves per paint in a burst, private bytes over 10,000 paints. Prints a
+// table, then `bench <name> <value>` lines.
 #include <windows.h>
 #include <psapi.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/drag_floor.h"
 #include "bench/drag_probe.h"
 #include "lens/geometry.h"
 #include "settings/lens_settings.h"
@@ -16,7 +18,8 @@
 
 namespace {
 
-const int kPacedMoves = 200;
+const int kPacedMoves = 200;       // timed moves of each window, over all rounds
+const int kPacedRounds = 10;       // the lens and the floor take turns this often
 const int kBurstMoves = 1000;
 const int kPaintRuns = 10000;
 const int kPaintSamples = 5;        // private bytes read every kPaintRuns / kPaintSamples
@@ -25,8 +28,15 @@ const int kPathSideSteps = 90;      // steps along each side of the square path
 const int kPathStep = 2;            // pixels per move
 const int kSampleEvery = 10;        // moves of a paced burst between two screen samples
 
+// How long a window may take to follow a move before the move counts as
+// lost.
+const DWORD kStallTimeoutMs = 3000;
+
 // Where the probe library keeps its counters in this process's view.
 DragProbeCounters* probe;
+
+// Moves the platform lost, each ended by moving the pointer again.
+int lostMoves;
 
 LARGE_INTEGER TimerFrequency()
 {
@@ -64,9 +74,8 @@ std::string ProbeLibraryPath()
     return own.substr(0, own.find_last_of('\\') + 1) + "kestrum_drag_probe.dll";
 }
 
-// Makes the counters' mapping, hooks the probe into the lens's thread and
-// waits until it has wrapped the lens's window procedure.
-bool InstallProbe(HWND lens, HANDLE* mapping, HHOOK* hook)
+// Makes the counters' mapping and maps it into this process.
+bool MapProbeCounters(HANDLE* mapping)
 {
     *mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                   sizeof(DragProbeCounters), kDragProbeMappingName);
@@ -74,8 +83,18 @@ bool InstallProbe(HWND lens, HANDLE* mapping, HHOOK* hook)
         return Fail("cannot make the counters' mapping");
     probe = static_cast<DragProbeCounters*>(
         MapViewOfFile(*mapping, FILE_MAP_WRITE, 0, 0, sizeof(DragProbeCounters)));
-    if (probe == nullptr)
-        return Fail("cannot map the counters");
+    return probe != nullptr || Fail("cannot map the counters");
+}
+
+// Clears the counters, hooks the probe into the lens's thread and waits
+// until it has wrapped the lens's window procedure. A hook into an earlier
+// lens goes first.
+bool InstallProbe(HWND lens, HHOOK* hook)
+{
+    if (*hook != nullptr)
+        UnhookWindowsHookEx(*hook);
+    *hook = nullptr;
+    *probe = DragProbeCounters{};
     probe->lens = lens;
     HMODULE library = LoadLibraryA(ProbeLibraryPath().c_str());
     FARPROC hookProc = library ? GetProcAddress(library, kDragProbeHookName) : nullptr;
@@ -141,39 +160,86 @@ LensPoint LensPlaceFor(LensPoint pointer)
                            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
-// A quick look for the frame of the lens at `place`: the window stands there
-// and four block pixels in the lower half, off the grid, the crosshair and
-// the colour text, show the backdrop pixels the frame magnifies there.
-bool ShowsFrameAt(HWND lens, LensPoint place)
+// Four frame pixels in the lower half, off the grid, the crosshair and the
+// colour text.
+const LensPoint kFrameProbes[4] = {{34, 90}, {122, 90}, {66, 130}, {98, 106}};
+
+// A quick look for a window's frame at `place`: the window stands there and
+// the probe pixels show what `expected` gives for them.
+template <typename Expected>
+bool ShowsProbesAt(HWND window, LensPoint place, Expected expected)
 {
-    LensPoint at = WindowPosition(lens);
+    LensPoint at = WindowPosition(window);
     if (at.x != place.x || at.y != place.y)
         return false;
     const int32_t S = kBuiltInSettings.size;
-    const int32_t Z = kBuiltInSettings.zoom;
     RECT rect = {place.x, place.y, place.x + S, place.y + S};
     ScreenPicture shown = CaptureScreenRect(rect);
-    SourceSquare square = SourceSquareFor(S, Z, place);
-    const LensPoint probes[4] = {{34, 90}, {122, 90}, {66, 130}, {98, 106}};
-    for (const LensPoint& frame : probes) {
-        COLORREF expected = BackdropColor(square.left + frame.x * square.side / S,
-                                          square.top + frame.y * square.side / S);
-        if (shown.colors[static_cast<size_t>(frame.y) * S + frame.x] != expected)
+    for (const LensPoint& frame : kFrameProbes)
+        if (shown.colors[static_cast<size_t>(frame.y) * S + frame.x] != expected(frame))
             return false;
-    }
     return true;
 }
 
-// Polls, as fast as the screen can be read, until the lens shows the frame
-// of `place`; the time it was first seen goes to `seen`.
-bool WaitForFrameAt(HWND lens, LensPoint place, LONGLONG* seen, int* polls)
+// The lens's frame at `place`: the probes show the backdrop pixels the frame
+// magnifies there.
+bool ShowsFrameAt(HWND lens, LensPoint place)
+{
+    const int32_t S = kBuiltInSettings.size;
+    SourceSquare square = SourceSquareFor(S, kBuiltInSettings.zoom, place);
+    return ShowsProbesAt(lens, place, [&](LensPoint frame) {
+        return BackdropColor(square.left + frame.x * square.side / S,
+                             square.top + frame.y * square.side / S);
+    });
+}
+
+// The floor window's frame at `place`: the probes show its own pattern.
+bool ShowsFloorFrameAt(HWND floor, LensPoint place)
+{
+    return ShowsProbesAt(floor, place,
+                         [](LensPoint frame) { return DragFloorColor(frame.x, frame.y); });
+}
+
+// A window the benchmark drags, and how to tell that its frame shows.
+struct DraggedWindow {
+    HWND window;
+    bool (*showsFrameAt)(HWND, LensPoint);
+};
+
+// Polls, as fast as the screen can be read, for up to `timeoutMs` until
+// the window shows its frame at `place`; the time it was first seen goes to
+// `seen`.
+bool PollForFrameAt(const DraggedWindow& dragged, LensPoint place, DWORD timeoutMs,
+                    LONGLONG* seen, int* polls)
 {
     DWORD start = GetTickCount();
-    for (*polls = 1; !ShowsFrameAt(lens, place); ++*polls)
-        if (GetTickCount() - start > kWaitTimeoutMs)
+    for (*polls = 1; !dragged.showsFrameAt(dragged.window, place); ++*polls)
+        if (GetTickCount() - start > timeoutMs)
             return false;
     *seen = Now();
     return true;
+}
+
+// Waits until the window shows the frame that the drag rule gives for the
+// pointer at `pointer`. Under Wine the platform now and then loses the
+// newest move of a quick run, the window standing under an earlier one
+// until the pointer moves again (see the hours-of-use driver): after
+// kStallTimeoutMs the pointer goes one pixel off and back, and the lost move
+// is counted.
+bool WaitForFrameFor(const DraggedWindow& dragged, LensPoint pointer, LONGLONG* seen, int* polls)
+{
+    LensPoint place = LensPlaceFor(pointer);
+    if (PollForFrameAt(dragged, place, kStallTimeoutMs, seen, polls))
+        return true;
+    ++lostMoves;
+    SendPointerMove({pointer.x + 1, pointer.y});
+    SendPointerMove(pointer);
+    if (PollForFrameAt(dragged, place, kWaitTimeoutMs, seen, polls))
+        return true;
+    LensPoint at = WindowPosition(dragged.window);
+    std::printf("bench-drag: the window stands at (%d, %d); its frame was awaited at (%d, %d)\n",
+                at.x, at.y, place.x, place.y);
+    return false;
 }
 
 struct PacedFigures {
@@ -186,23 +252,70 @@ struct PacedFigures {
 };
 
 // One move at a time: sends it, then waits until its frame is on the screen.
-bool RunPacedMoves(HWND lens, const std::vector<LensPoint>& path, PacedFigures* figures)
+// The probe's figures are taken for the lens only.
+bool RunPacedMoves(const DraggedWindow& dragged, const std::vector<LensPoint>& path,
+                   PacedFigures* figures)
 {
+    bool probed = dragged.showsFrameAt == ShowsFrameAt;
     for (const LensPoint& pointer : path) {
         LONG paintsBefore = probe->paints;
         LONGLONG sent = Now();
         SendPointerMove(pointer);
         LONGLONG seen;
         int polls;
-        if (!WaitForFrameAt(lens, LensPlaceFor(pointer), &seen, &polls))
+        if (!WaitForFrameFor(dragged, pointer, &seen, &polls))
             return Fail("a paced move's frame never showed");
-        figures->toHandled.push_back(Milliseconds(probe->lastMoveDone - sent));
-        figures->toPainted.push_back(Milliseconds(probe->firstPaintDone - sent));
         figures->toSeen.push_back(Milliseconds(seen - sent));
         figures->polls += polls;
         figures->pollingMs += Milliseconds(seen - sent);
+        if (!probed)
+            continue;
+        figures->toHandled.push_back(Milliseconds(probe->lastMoveDone - sent));
+        figures->toPainted.push_back(Milliseconds(probe->firstPaintDone - sent));
         figures->extraPaints += probe->paints - paintsBefore - 1;
     }
+    return true;
+}
+
+bool IsTopmost(HWND window)
+{
+    return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+// Presses the left button at `at` on the window and waits until the press
+// has been handled (the window topmost for the drag), then makes one
+// untimed move to `first` and waits for its frame.
+bool StartDrag(const DraggedWindow& dragged, LensPoint at, LensPoint first)
+{
+    if (!MovePointerTo(at.x, at.y) || !WaitForHitTest(dragged.window, {at.x, at.y}))
+        return Fail("the pointer did not reach the window to drag");
+    PressButton(LeftButton);
+    if (!WaitUntil([&] { return IsTopmost(dragged.window); }))
+        return Fail("the press did not start a drag");
+    SendPointerMove(first);
+    LONGLONG seen;
+    int polls;
+    return WaitForFrameFor(dragged, first, &seen, &polls) ||
+           Fail("the first move's frame never showed");
+}
+
+// Releases the button and waits until the window has ended its drag.
+bool EndDrag(const DraggedWindow& dragged)
+{
+    ReleaseButton(LeftButton);
+    return WaitUntil([&] { return !IsTopmost(dragged.window); }) ||
+           Fail("the release did not end the drag");
+}
+
+// One window's share of a round: pressed at `*at`, one untimed move, the
+// timed moves of `path`; `*at` becomes the last place of the pointer.
+bool RunPacedRound(const DraggedWindow& dragged, LensPoint* at,
+                   std::vector<LensPoint>::const_iterator path, int moves, PacedFigures* figures)
+{
+    if (!StartDrag(dragged, *at, path[0]) ||
+        !RunPacedMoves(dragged, {path + 1, path + 1 + moves}, figures) || !EndDrag(dragged))
+        return false;
+    *at = path[moves];
     return true;
 }
 
@@ -247,7 +360,8 @@ void WaitUntilTick(LONGLONG start, double ms)
 // last place awaited and judged in full. With gaps, every kSampleEvery-th
 // gap ends with a look at the screen: does the lens, a whole gap after the
 // previous move, show the frame of the place it stands at?
-bool RunBurst(HWND lens, const std::vector<LensPoint>& path, BurstFigures* figures)
+bool RunBurst(const DraggedWindow& dragged, const std::vector<LensPoint>& path,
+              BurstFigures* figures)
 {
     LONG paintsBefore = probe->paints;
     LONG movesBefore = probe->moves;
@@ -259,16 +373,16 @@ bool RunBurst(HWND lens, const std::vector<LensPoint>& path, BurstFigures* figur
         WaitUntilTick(start, i * figures->gapMs);
         if (figures->gapMs > 0 && i % kSampleEvery == kSampleEvery - 1) {
             ++figures->samples;
-            figures->samplesCurrent += ShowsFrameAt(lens, WindowPosition(lens));
+            figures->samplesCurrent +=
+                ShowsFrameAt(dragged.window, WindowPosition(dragged.window));
         }
         SendPointerMove(path[i]);
     }
     LONGLONG sent = Now();
     LONG paintsAtEnd = probe->paints;
-    LensPoint last = LensPlaceFor(path.back());
     LONGLONG seen;
     int polls;
-    if (!WaitForFrameAt(lens, last, &seen, &polls))
+    if (!WaitForFrameFor(dragged, path.back(), &seen, &polls))
         return Fail("a burst's last frame never showed");
     LONG paintsSeen = probe->paints;
     figures->sendingMs = Milliseconds(sent - start);
@@ -282,14 +396,16 @@ bool RunBurst(HWND lens, const std::vector<LensPoint>& path, BurstFigures* figur
     figures->paintHandlingMs = Milliseconds(probe->paintTicks - paintTicksBefore) / figures->paints;
     LensSettingsRecord settings = kBuiltInSettings;
     figures->badBlocks =
-        WaitForLensFrame(lens, BackdropPicture(BackdropOptions()), settings, 2000).badBlocks;
+        WaitForLensFrame(dragged.window, BackdropPicture(BackdropOptions()), settings, 2000)
+            .badBlocks;
     if (figures->badBlocks != 0)
         return Fail("a burst's last frame is not the frame of the last place");
     return true;
 }
 
 // Every burst in turn, each going on along the path where the last one ended.
-bool RunBursts(HWND lens, std::vector<LensPoint>::const_iterator from, BurstFigures figures[])
+bool RunBursts(const DraggedWindow& lens, std::vector<LensPoint>::const_iterator from,
+               BurstFigures figures[])
 {
     for (int burst = 0; burst < kBursts; ++burst, from += kBurstMoves) {
         figures[burst].gapMs = kBurstGapsMs[burst];
@@ -420,16 +536,29 @@ void PrintBurstColumn(const BurstFigures bursts[], Figure figure, const char* fo
     std::printf("\n");
 }
 
-void PrintReport(const PacedFigures& paced, const BurstFigures bursts[], const MemoryFigures& memory)
+double FloorRatio(const PacedFigures& paced, const PacedFigures& floor, double fraction)
+{
+    return Percentile(paced.toSeen, fraction) / Percentile(floor.toSeen, fraction);
+}
+
+void PrintReport(const PacedFigures& paced, const PacedFigures& floor, const BurstFigures bursts[],
+                 const MemoryFigures& memory)
 {
     std::printf("Kestrum drag and memory benchmark, lens %d x %d at zoom %d.\n",
                 kBuiltInSettings.size, kBuiltInSettings.size, kBuiltInSettings.zoom);
-    std::printf("\nPaced drag: %d moves of %d px, each awaited; ms from SendInput\n", kPacedMoves,
-                kPathStep);
+    std::printf("\nPaced drag: %d moves of %d px, each awaited; ms from SendInput. The floor:\n"
+                "a window of the lens's size and region, moved by the same drag rule and\n"
+                "SetWindowPos flags, painted by one BitBlt of a frame it holds. The two take\n"
+                "%d turns, each with a window started afresh; each turn begins with a\n"
+                "press and one untimed move.\n",
+                kPacedMoves, kPathStep, kPacedRounds);
     std::printf("  %-36s %8s %8s %8s\n", "", "median", "p95", "max");
     PrintLatencyRow("lens's move handling done", paced.toHandled);
     PrintLatencyRow("first paint after it done", paced.toPainted);
     PrintLatencyRow("new frame read off the screen", paced.toSeen);
+    PrintLatencyRow("floor: new frame read off the screen", floor.toSeen);
+    std::printf("  %-36s %8.2f %8.2f\n", "floor-ratio", FloorRatio(paced, floor, 0.5),
+                FloorRatio(paced, floor, 0.95));
     std::printf("  screen polls: %.2f ms each; paints beyond one per move: %d\n",
                 paced.pollingMs / paced.polls, paced.extraPaints);
     std::printf("\nBursts of %d moves; a paint is a WM_PAINT the lens handled\n", kBurstMoves);
@@ -464,6 +593,8 @@ void PrintReport(const PacedFigures& paced, const BurstFigures bursts[], const M
     PrintBurstColumn(bursts, [](const BurstFigures& b) { return b.settleMs; }, "%10.1f");
     std::printf("  %-36s", "final frame's bad blocks");
     PrintBurstColumn(bursts, [](const BurstFigures& b) { return 1.0 * b.badBlocks; }, "%10.0f");
+    std::printf("  moves the platform lost, each ended by moving the pointer off and back: %d\n",
+                lostMoves);
     std::printf("\nMemory of Kestrum.exe, bytes: %s\n", memory.measure);
     PrintBytesRow("after start", memory.atStart);
     PrintBytesRow("before the paints, probe loaded", memory.beforePaints);
@@ -482,6 +613,8 @@ void PrintReport(const PacedFigures& paced, const BurstFigures bursts[], const M
     std::printf("\n");
     std::printf("bench drag-median-ms %.2f\n", Percentile(paced.toSeen, 0.5));
     std::printf("bench drag-p95-ms %.2f\n", Percentile(paced.toSeen, 0.95));
+    std::printf("bench drag floor-ratio %.2f\n", FloorRatio(paced, floor, 0.5));
+    std::printf("bench drag-p95 floor-ratio %.2f\n", FloorRatio(paced, floor, 0.95));
     std::printf("bench drag-frames-behind %d\n", bursts[0].paintsAfterLastMove);
     std::printf("bench drag-moves-per-paint %.2f\n", MovesPerPaint(bursts[0]));
     std::printf("bench private-bytes %lld\n", memory.atStart);
@@ -491,15 +624,97 @@ void PrintReport(const PacedFigures& paced, const BurstFigures bursts[], const M
 
 // ---------------------------------------------------------------- the run
 
-bool PressOnLens(HWND lens, LensPoint* pointer)
+// Ends a dragged window's process and waits until the backdrop shows again
+// where the window stood: the next lens's snapshot must not hold it.
+bool EndDragged(const StartedProcess& dragged)
 {
-    RECT rect = WindowRect(lens);
-    *pointer = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    if (!MovePointerTo(pointer->x, pointer->y))
-        return Fail("the pointer did not reach the lens");
-    PressButton(LeftButton);
-    return WaitUntil([&] { return GetForegroundWindow() == lens; }) ||
-           Fail("the press did not activate the lens");
+    RECT rect = WindowRect(dragged.window);
+    DWORD exitCode;
+    if (!CloseAndWaitForExit(dragged, &exitCode))
+        return Fail("an earlier dragged window did not end");
+    return WaitUntil([&] {
+               ScreenPicture shown = CaptureScreenRect(rect);
+               for (const LensPoint& frame : kFrameProbes)
+                   if (shown.colors[static_cast<size_t>(frame.y) * shown.width + frame.x] !=
+                       BackdropColor(rect.left + frame.x, rect.top + frame.y))
+                       return false;
+               return true;
+           }) ||
+           Fail("the backdrop did not show again where a dragged window stood");
+}
+
+// Starts a floor window, ending any earlier one first, and waits until its
+// frame shows where it stands.
+bool StartDragFloor(StartedProcess* floor)
+{
+    if (floor->process != nullptr && !EndDragged(*floor))
+        return false;
+    std::string commandLine = "\"" + WindowsPath(DRAG_FLOOR_WINDOW_EXE_PATH) + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                        nullptr, nullptr, &startup, &info))
+        return Fail("the floor window did not start");
+    AdoptStartedProcess(info.hProcess);
+    ResumeThread(info.hThread);
+    CloseHandle(info.hThread);
+    *floor = {info.hProcess, info.dwProcessId, nullptr};
+    floor->window = WaitForWindowOf(*floor, kDragFloorClassName, kDragFloorTitle);
+    LensPoint start = {kDragFloorStartLeft, kDragFloorStartTop};
+    return (floor->window != nullptr &&
+            WaitUntil([&] { return ShowsFloorFrameAt(floor->window, start); })) ||
+           Fail("the floor window's frame never showed");
+}
+
+// A lens of its own for each turn: one that lost the activation (to the
+// floor window, whose moves activate it as the lens's activate the lens)
+// reads the screen again at its next paint, itself in it, and would magnify
+// its own frame. The lens left running ends any earlier one first, and gets
+// the probe.
+bool StartLens(StartedProcess* lens, MemoryFigures* memory, HHOOK* hook)
+{
+    if (lens->process != nullptr && !EndDragged(*lens))
+        return false;
+    LensSettingsRecord settings = kBuiltInSettings;
+    if (!StartKestrum(SettingsText(settings).c_str(), lens))
+        return Fail("Kestrum did not start");
+    memory->atStart = PrivateBytes(lens->process);
+    memory->measure = PrivateBytesMeasure(lens->process);
+    return InstallProbe(lens->window, hook);
+}
+
+LensPoint WindowCentre(HWND window)
+{
+    RECT rect = WindowRect(window);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// The floor window and the lens take turns, kPacedRounds times, so that
+// both meet the machine's load alike, each turn with a window of its own
+// started afresh. Each starts from its start place, the floor along
+// `floorPath` and the lens along `lensPath`; the last lens is left running
+// with the pointer at `*lensAt`, the end of its paced moves.
+bool RunPacedRounds(StartedProcess* floor, StartedProcess* lens,
+                    const std::vector<LensPoint>& floorPath,
+                    const std::vector<LensPoint>& lensPath, LensPoint* lensAt, HHOOK* hook,
+                    MemoryFigures* memory, PacedFigures* floorFigures, PacedFigures* lensFigures)
+{
+    const int moves = kPacedMoves / kPacedRounds;
+    for (int round = 0; round < kPacedRounds; ++round) {
+        if (!StartDragFloor(floor))
+            return false;
+        LensPoint floorAt = WindowCentre(floor->window);
+        if (!RunPacedRound({floor->window, ShowsFloorFrameAt}, &floorAt, floorPath.cbegin(), moves,
+                           floorFigures) ||
+            !StartLens(lens, memory, hook))
+            return false;
+        *lensAt = WindowCentre(lens->window);
+        if (!RunPacedRound({lens->window, ShowsFrameAt}, lensAt, lensPath.cbegin(), moves,
+                           lensFigures))
+            return false;
+    }
+    return true;
 }
 
 bool RunBenchmark(HANDLE* mapping, HHOOK* hook)
@@ -507,30 +722,32 @@ bool RunBenchmark(HANDLE* mapping, HHOOK* hook)
     MemoryFigures memory;
     memory.ownStart = PrivateBytes(GetCurrentProcess());
     StartedProcess backdrop;
-    StartedProcess lens;
-    if (!StartBackdrop(BackdropOptions(), &backdrop))
+    StartedProcess floor = {};
+    StartedProcess lens = {};
+    if (!StartBackdrop(BackdropOptions(), &backdrop) || !MapProbeCounters(mapping))
         return Fail("the backdrop did not start");
-    LensSettingsRecord settings = kBuiltInSettings;
-    if (!StartKestrum(SettingsText(settings).c_str(), &lens))
-        return Fail("Kestrum did not start");
-    memory.atStart = PrivateBytes(lens.process);
-    memory.measure = PrivateBytesMeasure(lens.process);
     memory.backdrop = PrivateBytes(backdrop.process);
-    if (!InstallProbe(lens.window, mapping, hook))
-        return false;
-    LensPoint press;
-    if (!PressOnLens(lens.window, &press))
-        return false;
-    std::vector<LensPoint> path = SquarePath(press, kPacedMoves + kBursts * kBurstMoves);
+    // Every window of a kind starts at the same place, its path with it.
+    const int32_t half = kBuiltInSettings.size / 2;
+    const int moves = kPacedMoves / kPacedRounds;
+    std::vector<LensPoint> floorPath =
+        SquarePath({kDragFloorStartLeft + half, kDragFloorStartTop + half}, moves + 1);
+    LensPoint start = StartPosition(kBuiltInSettings.size, GetSystemMetrics(SM_CXSCREEN),
+                                    GetSystemMetrics(SM_CYSCREEN));
+    std::vector<LensPoint> path =
+        SquarePath({start.x + half, start.y + half}, moves + 2 + kBursts * kBurstMoves);
+    LensPoint at;
     PacedFigures paced;
+    PacedFigures floorPaced;
     BurstFigures bursts[kBursts];
-    if (!RunPacedMoves(lens.window, {path.begin(), path.begin() + kPacedMoves}, &paced) ||
-        !RunBursts(lens.window, path.begin() + kPacedMoves, bursts))
+    if (!RunPacedRounds(&floor, &lens, floorPath, path, &at, hook, &memory, &floorPaced, &paced))
         return false;
-    ReleaseButton(LeftButton);
-    if (!MeasureMemoryOverPaints(lens, &memory))
+    DraggedWindow lensDragged = {lens.window, ShowsFrameAt};
+    auto next = path.cbegin() + moves + 1;
+    if (!StartDrag(lensDragged, at, *next) || !RunBursts(lensDragged, next + 1, bursts) ||
+        !EndDrag(lensDragged) || !MeasureMemoryOverPaints(lens, &memory))
         return false;
-    PrintReport(paced, bursts, memory);
+    PrintReport(paced, floorPaced, bursts, memory);
     return true;
 }
 

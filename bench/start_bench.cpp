@@ -1,7 +1,10 @@
 // Kestrum benchmark - how long a start takes: from creating the process to
 // its first frame on the screen, the median of 20 starts, beside the same
-// time for a program that only shows a plain window, its floor.
-// Prints `bench start-WxH ms M` and `bench start-WxH floor-ratio R`.
+// time for its floor, a program that reads the screen into a new bitmap, as
+// the lens must before its window appears, and then shows a plain window,
+// and for the plain window alone; the three start in turn.
+// Prints `bench start-WxH ms M`, `bench start-WxH floor-ratio R` and
+// `bench start-WxH plain-window-ratio P`.
 #include <windows.h>
 
 #include <algorithm>
@@ -25,13 +28,13 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to)
            static_cast<double>(frequency.QuadPart);
 }
 
-// Starts `executable` in `directory` and times it until the probe point
+// Starts `executable` with `arguments` in `directory` and times it until the probe point
 // shows `color`; ends the process and waits until the colour has gone.
 // Negative when the colour never showed.
-double TimeOneStart(const std::string& executable, const std::string& directory, POINT probe,
-                    COLORREF color)
+double TimeOneStart(const std::string& executable, const char* arguments,
+                    const std::string& directory, POINT probe, COLORREF color)
 {
-    std::string commandLine = "\"" + executable + "\"";
+    std::string commandLine = "\"" + executable + "\"" + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
@@ -50,22 +53,35 @@ double TimeOneStart(const std::string& executable, const std::string& directory,
     return appeared ? Milliseconds(begin, shown) : -1;
 }
 
-// The median of kStarts timed starts after one untimed one, which makes the
-// settings file and warms the caches; negative when any start failed.
-double MedianStart(const std::string& executable, const std::string& directory, POINT probe,
-                   COLORREF color)
-{
-    if (TimeOneStart(executable, directory, probe, color) < 0)
-        return -1;
+// A program to start and what it shows at the probe point once it is up.
+struct Started {
+    std::string executable;
+    const char* arguments;  // after the program's name: empty or " --capture"
+    COLORREF color;
     std::vector<double> times;
-    for (int i = 0; i < kStarts; ++i) {
-        double time = TimeOneStart(executable, directory, probe, color);
-        if (time < 0)
-            return -1;
-        times.push_back(time);
-    }
+};
+
+double Median(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
-    return (times[kStarts / 2 - 1] + times[kStarts / 2]) / 2;
+    return (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
+}
+
+// kStarts timed starts of each program, the two taking turns so that both
+// meet the machine's load alike, after one untimed start of each, which
+// makes the settings file and warms the caches; false when any start failed.
+bool TimeStartsInTurn(Started* programs, int count, const std::string& directory, POINT probe)
+{
+    for (int i = 0; i <= kStarts; ++i)
+        for (int p = 0; p < count; ++p) {
+            double time = TimeOneStart(programs[p].executable, programs[p].arguments, directory,
+                                       probe, programs[p].color);
+            if (time < 0)
+                return false;
+            if (i > 0)
+                programs[p].times.push_back(time);
+        }
+    return true;
 }
 
 }  // namespace
@@ -81,18 +97,28 @@ int main()
         std::printf("Kestrum.exe could not be copied to %s\n", directory.c_str());
         return 1;
     }
-    double lens = MedianStart(directory + "Kestrum.exe", directory, probe, kCrosshairColor);
-    double plain = MedianStart(WindowsPath(PLAIN_WINDOW_EXE_PATH), directory, probe,
-                               kPlainWindowColor);
+    // The floor reads the screen before its window appears, as the lens
+    // must; the bare plain window is shown for comparison.
+    std::string plainWindow = WindowsPath(PLAIN_WINDOW_EXE_PATH);
+    Started programs[3] = {{directory + "Kestrum.exe", "", kCrosshairColor, {}},
+                           {plainWindow, " --capture", kPlainWindowColor, {}},
+                           {plainWindow, "", kPlainWindowColor, {}}};
+    bool timed = TimeStartsInTurn(programs, 3, directory, probe);
     EndStartedProcesses();
-    if (lens < 0 || plain < 0) {
+    if (!timed) {
         std::printf("a start showed no first frame within %lu ms\n", kWaitTimeoutMs);
         return 1;
     }
+    double lens = Median(programs[0].times);
+    double floor = Median(programs[1].times);
+    double plain = Median(programs[2].times);
     std::printf("Start, screen %d x %d: process created to first frame on the screen,\n"
-                "median of %d starts: Kestrum %.1f ms, a plain window %.1f ms.\n\n",
-                W, H, kStarts, lens, plain);
+                "median of %d starts each, in turn: Kestrum %.1f ms; the floor, a plain\n"
+                "window shown after reading the screen into a new bitmap, %.1f ms; the\n"
+                "plain window alone %.1f ms.\n\n",
+                W, H, kStarts, lens, floor, plain);
     std::printf("bench start-%dx%d ms %.1f\n", W, H, lens);
-    std::printf("bench start-%dx%d floor-ratio %.2f\n", W, H, lens / plain);
+    std::printf("bench start-%dx%d floor-ratio %.2f\n", W, H, lens / floor);
+    std::printf("bench start-%dx%d plain-window-ratio %.2f\n", W, H, lens / plain);
     return 0;
 }

@@ -5,6 +5,8 @@
 // says, through its own stretch, which source pixel each frame pixel shows.
 #include "lens/frame.h"
 
+#include <cstring>
+
 #include "lens/color_text.h"
 #include "lens/dib_section.h"
 #include "lens/platform_stretch.h"
@@ -16,43 +18,47 @@ namespace {
 
 const COLORREF kTextColor = RGB(255, 0, 0);
 
-// A 1-bit S x S DIB section: colour 0 white, colour 1 black, so the pixels
-// that the black default pen draws read as set bits.
-HBITMAP CreateEdgeMaskBitmap(HDC dc, int S, void** bits)
+// What a frame without the platform's mapping is composed with.
+const StretchMapping kNoStretch = {};
+
+// Bytes per row of a 1-bit bitmap as GetBitmapBits gives it: whole 16-bit
+// words.
+constexpr int EdgeMaskStride(int S)
 {
-    struct {
-        BITMAPINFOHEADER header;
-        RGBQUAD colors[2];
-    } info = {};
-    info.header = TopDownHeader(S, S, 1);
-    info.header.biClrUsed = 2;
-    info.colors[0] = {255, 255, 255, 0};
-    return CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits,
-                            nullptr, 0);
+    return (S + 15) / 16 * 2;
 }
 
-// The round edge is whatever the platform's Arc draws: drawn once into a
-// mask, so that the grid and crosshair can still be laid over it. The mask
-// borrows the frame context for the one call rather than a context of its
-// own.
+// The round edge is whatever the platform's Arc draws: drawn once, in the
+// context's default black pen, into a white 1-bit bitmap, whose clear bits
+// then mark it, so that the grid and crosshair can still be laid over it.
+// The mask borrows the frame context for the one call rather than a context
+// of its own, and is a bitmap of the platform's own rather than a DIB
+// section, which costs twice as much to make and free at every paint.
 COLORREF ComposeWithRoundEdge(HDC frame, uint32_t* frameBits, const PixelPicture& source,
                               LensPoint lens, const LensSettingsRecord& settings,
                               const StretchMapping& stretch)
 {
     int S = settings.size;
-    void* maskBits = nullptr;
-    HBITMAP maskBitmap = CreateEdgeMaskBitmap(frame, S, &maskBits);
+    uint8_t maskBits[kMaxLensSize * EdgeMaskStride(kMaxLensSize)];
+    LONG maskBytes = EdgeMaskStride(S) * S;
+    std::memset(maskBits, 0xFF, static_cast<size_t>(maskBytes));
+    HBITMAP maskBitmap = CreateBitmap(S, S, 1, 1, maskBits);
     HGDIOBJ frameBitmap = SelectObject(frame, maskBitmap);
-    LensBox box = RoundEdgeBox(S);
-    // Equal start and end points: the whole ellipse.
-    Arc(frame, box.left, box.top, box.right, box.bottom, 0, 0, 0, 0);
+    bool drawn = maskBitmap != nullptr && frameBitmap != nullptr;
+    if (drawn) {
+        LensBox box = RoundEdgeBox(S);
+        // Equal start and end points: the whole ellipse.
+        Arc(frame, box.left, box.top, box.right, box.bottom, 0, 0, 0, 0);
+    }
     SelectObject(frame, frameBitmap);
-    GdiFlush();
-    // Each mask row is padded to whole 32-bit words.
-    EdgeMask mask = {static_cast<const uint8_t*>(maskBits), (S + 31) / 32 * 4};
-    uint32_t picked = ComposeFramePixels(frameBits, source, lens, settings, stretch,
-                                         maskBits != nullptr ? &mask : nullptr);
+    drawn = drawn && GetBitmapBits(maskBitmap, maskBytes, maskBits) == maskBytes;
     DeleteObject(maskBitmap);
+    // Set bits mark the edge in the mask the composition reads.
+    for (LONG i = 0; i < maskBytes; ++i)
+        maskBits[i] = static_cast<uint8_t>(~maskBits[i]);
+    EdgeMask mask = {maskBits, EdgeMaskStride(S)};
+    uint32_t picked = ComposeFramePixels(frameBits, source, lens, settings, stretch,
+                                         drawn ? &mask : nullptr);
     return ColorRefOfPixel(picked);
 }
 
@@ -87,19 +93,21 @@ COLORREF ComposeFrame(HDC frame, uint32_t* frameBits, const PixelPicture& source
                       const LensSettingsRecord& settings)
 {
     int32_t S = settings.size;
-    StretchMapping stretch = {};
+    const StretchMapping* stretch =
+        PlatformStretchFor(frame, frameBits, S, SourceSquareFor(S, settings.zoom, lens).side);
     // Without the platform's own mapping the frame shows no picture, only
     // the off-screen grey, rather than pixels placed by a rule of ours.
     PixelPicture shown = {nullptr, 0, 0};
-    if (MeasurePlatformStretch(frame, frameBits, S, SourceSquareFor(S, settings.zoom, lens).side,
-                               &stretch))
+    if (stretch != nullptr)
         shown = source;
+    else
+        stretch = &kNoStretch;
     COLORREF picked;
     if (settings.edge != 0 && settings.round != 0)
-        picked = ComposeWithRoundEdge(frame, frameBits, shown, lens, settings, stretch);
+        picked = ComposeWithRoundEdge(frame, frameBits, shown, lens, settings, *stretch);
     else
         picked = ColorRefOfPixel(
-            ComposeFramePixels(frameBits, shown, lens, settings, stretch, nullptr));
+            ComposeFramePixels(frameBits, shown, lens, settings, *stretch, nullptr));
     if (settings.color != 0)
         DrawColorText(frame, S, picked);
     return picked;

@@ -26,8 +26,9 @@ void DrawColorText(HDC frame, int S, COLORREF color);
 
 // Composes one S x S frame for a lens whose top-left is `lens`: the source
 // square magnified as the platform's StretchBlt places its pixels (measured
-// in the frame first; the off-screen grey everywhere when that fails), then
-// the edge, grid, crosshair and colour text that `settings` switch on.
+// in the frame when S or the source side differs from the last frame's; the
+// off-screen grey everywhere when that fails), then the edge, grid,
+// crosshair and colour text that `settings` switch on.
 // `frame` is a memory context with a top-down 32-bit S x S DIB section
 // selected, whose pixels are `frameBits`. Returns the colour sampled before
 // the overlays.

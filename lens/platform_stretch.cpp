@@ -6,6 +6,11 @@
 
 namespace {
 
+// The last mapping measured, and for which S and side; side 0: none.
+StretchMapping heldStretch;
+int32_t heldS;
+int32_t heldSide;
+
 // One axis: the source line runs from the frame's top-left pixel along the
 // axis, the stretched line beside it (row 1 for the columns, column 1 for
 // the rows). `offsets` receives the index each stretched pixel shows.
@@ -39,4 +44,16 @@ bool MeasurePlatformStretch(HDC frame, uint32_t* frameBits, int32_t S, int32_t s
 {
     return MeasureAxis(frame, frameBits, S, side, false, stretch->column) &&
            MeasureAxis(frame, frameBits, S, side, true, stretch->row);
+}
+
+const StretchMapping* PlatformStretchFor(HDC frame, uint32_t* frameBits, int32_t S, int32_t side)
+{
+    if (S == heldS && side == heldSide)
+        return &heldStretch;
+    heldSide = 0;
+    if (!MeasurePlatformStretch(frame, frameBits, S, side, &heldStretch))
+        return nullptr;
+    heldS = S;
+    heldSide = side;
+    return &heldStretch;
 }

@@ -16,3 +16,9 @@
 // False when the stretch fails or gives anything but an index below side.
 bool MeasurePlatformStretch(HDC frame, uint32_t* frameBits, int32_t S, int32_t side,
                             StretchMapping* stretch);
+
+// The mapping for S and side as MeasurePlatformStretch gives it, measured in
+// `frame` only when S or side differs from the last call's (the mapping
+// depends on nothing else), and kept until then. Null when the measurement
+// fails; a failure is not kept, so the next call measures again.
+const StretchMapping* PlatformStretchFor(HDC frame, uint32_t* frameBits, int32_t S, int32_t side);

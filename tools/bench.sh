@@ -26,7 +26,7 @@ wine "$start_bench" | tr -d '\r'
 tools=$(cd "$(dirname "$0")" && pwd)
 for screen in 1920x1080 3840x2160; do
     KESTRUM_SCREEN=$screen "$tools/with-wine-display.sh" "$1" wine "$bench" | tr -d '\r' |
-        sed -n "s/^bench capture ratio/bench capture-$screen ratio/p"
+        sed -n "s/^bench capture \(ratio\|floor-ratio\)/bench capture-$screen \1/p"
 done
 echo
 KESTRUM_SCREEN=3840x2160 "$tools/with-wine-display.sh" "$1" wine "$start_bench" | tr -d '\r'

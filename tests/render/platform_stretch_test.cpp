@@ -100,6 +100,37 @@ TEST_P(PlatformStretch, RepeatsEachSourcePixelInOrder)
     ExpectRepeatedPixels(stretch.row, S, side, "row");
 }
 
+bool SameMapping(const StretchMapping& a, const StretchMapping& b, int S)
+{
+    for (int i = 0; i < S; ++i)
+        if (a.column[i] != b.column[i] || a.row[i] != b.row[i])
+            return false;
+    return true;
+}
+
+// The mapping kept between frames is the one measured for the same S and
+// side, follows a change of either, and is never a failed measurement: a
+// frame context in which StretchBlt fails (none at all) gives no mapping
+// for a new pair, and the next frame with a context measures again.
+TEST(PlatformStretchFor, KeepsOnlyTheLastGoodMeasurementOfTheSamePair)
+{
+    const StretchCase pairs[] = {{160, 20}, {160, 22}, {101, 20}, {160, 20}};
+    for (const StretchCase& pair : pairs) {
+        DibSurface frame = MakeDibSurface(pair.S, pair.S);
+        StretchMapping measured = {};
+        ASSERT_TRUE(MeasureInNewFrame(pair.S, pair.side, &measured));
+        EXPECT_EQ(nullptr, PlatformStretchFor(nullptr, frame.bits, pair.S, pair.side + 1));
+        EXPECT_EQ(nullptr, PlatformStretchFor(nullptr, frame.bits, pair.S, pair.side + 1));
+        const StretchMapping* kept = PlatformStretchFor(frame.dc, frame.bits, pair.S, pair.side);
+        ASSERT_NE(nullptr, kept);
+        EXPECT_TRUE(SameMapping(measured, *kept, pair.S)) << pair.S << " " << pair.side;
+        // Kept: the same pair is not measured again, not even where it could not be.
+        EXPECT_EQ(kept, PlatformStretchFor(nullptr, frame.bits, pair.S, pair.side));
+        EXPECT_TRUE(SameMapping(measured, *kept, pair.S)) << pair.S << " " << pair.side;
+        FreeDibSurface(frame);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, PlatformStretch, ::testing::ValuesIn(kStretchCases),
                          [](const ::testing::TestParamInfo<StretchCase>& info) {
                              return "S" + std::to_string(info.param.S) + "side" +

@@ -105,7 +105,8 @@ std::map<std::string, std::set<std::string>> Imports()
 
 // Functions that Windows XP SP3's system DLLs export, for the DLLs the
 // program may use: those its way of working names (the capture and the
-// frame with StretchBlt, pens and lines, GetPixel, the window, the menu, the
+// frame with StretchBlt, pens and lines, GetPixel, a 1-bit bitmap of the
+// round edge read back with GetBitmapBits, the window, the menu, the
 // box, the clipboard, the settings file), SetDllDirectoryA for the DLL
 // search, and what the program and its static C and C++ runtime import
 // today. The Win32 ones are there since Windows 2000 by the platform's
@@ -114,10 +115,10 @@ std::map<std::string, std::set<std::string>> Imports()
 // imports. Not a list of today's imports: a function may be here unused.
 const std::map<std::string, std::set<std::string>> kWindowsXpSp3Exports = {
     {"gdi32.dll",
-     {"Arc", "BitBlt", "CreateCompatibleBitmap", "CreateCompatibleDC", "CreateDIBSection",
-      "CreateEllipticRgn", "CreatePen", "DeleteDC", "DeleteObject", "GdiFlush", "GetObjectA",
-      "GetPixel", "LineTo", "MoveToEx", "SelectObject", "SetBkMode", "SetTextColor",
-      "StretchBlt"}},
+     {"Arc", "BitBlt", "CreateBitmap", "CreateCompatibleBitmap", "CreateCompatibleDC",
+      "CreateDIBSection", "CreateEllipticRgn", "CreatePen", "DeleteDC", "DeleteObject",
+      "GdiFlush", "GetBitmapBits", "GetObjectA", "GetPixel", "LineTo", "MoveToEx",
+      "SelectObject", "SetBkMode", "SetTextColor", "StretchBlt"}},
     {"user32.dll",
      {"BeginPaint", "ChildWindowFromPointEx", "ClientToScreen", "CloseClipboard",
       "CreateWindowExA", "DefWindowProcA", "DestroyMenu", "DestroyWindow", "DialogBoxParamA",

@@ -1,0 +1,120 @@
+// Kestrum drag benchmark - the floor of a drag: a window of the lens's size
+// and region that a left-button drag moves as the lens moves (the drag rule,
+// the same SetWindowPos flags, the paint at once after each move), painted by
+// one BitBlt of a frame it made at its start. Ended by the benchmark.
+#include <windows.h>
+#include <windowsx.h>
+
+#include "bench/drag_floor.h"
+#include "lens/dib_section.h"
+#include "lens/geometry.h"
+#include "settings/lens_settings.h"
+
+namespace {
+
+const int32_t S = kBuiltInSettings.size;
+const int32_t Z = kBuiltInSettings.zoom;
+
+// The frame the window holds from start to end.
+HDC heldFrame;
+
+bool dragging;
+
+bool MakeHeldFrame(HBITMAP* bitmap, HGDIOBJ* prior)
+{
+    void* bits = nullptr;
+    heldFrame = CreateCompatibleDC(nullptr);
+    *bitmap = CreateTopDownBitmap(heldFrame, S, S, &bits);
+    if (heldFrame == nullptr || bits == nullptr)
+        return false;
+    uint32_t* pixels = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x)
+            pixels[y * S + x] = DragFloorPixel(x, y);
+    *prior = SelectObject(heldFrame, *bitmap);
+    return true;
+}
+
+LRESULT Paint(HWND hwnd)
+{
+    PAINTSTRUCT ps;
+    HDC paint = BeginPaint(hwnd, &ps);
+    BitBlt(paint, 0, 0, S, S, heldFrame, 0, 0, SRCCOPY);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+void Drag(HWND hwnd, LPARAM lParam)
+{
+    if (!dragging)
+        return;
+    POINT pointer = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(hwnd, &pointer);
+    LensPoint moved = DraggedPosition({pointer.x, pointer.y}, S, Z, GetSystemMetrics(SM_CXSCREEN),
+                                      GetSystemMetrics(SM_CYSCREEN));
+    SetWindowPos(hwnd, nullptr, moved.x, moved.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOCOPYBITS);
+    UpdateWindow(hwnd);
+}
+
+void SetDragging(HWND hwnd, bool on)
+{
+    dragging = on;
+    if (on)
+        SetCapture(hwnd);
+    else
+        ReleaseCapture();
+    SetWindowPos(hwnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+LRESULT CALLBACK FloorWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: return Paint(hwnd);
+    case WM_MOUSEMOVE: Drag(hwnd, lParam); return 0;
+    case WM_LBUTTONDOWN: SetDragging(hwnd, true); return 0;
+    case WM_LBUTTONUP: SetDragging(hwnd, false); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+HWND CreateFloorWindow(HINSTANCE instance)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    windowClass.lpfnWndProc = FloorWndProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kDragFloorClassName;
+    if (RegisterClassA(&windowClass) == 0)
+        return nullptr;
+    HWND window = CreateWindowExA(0, kDragFloorClassName, kDragFloorTitle, WS_POPUP, kDragFloorStartLeft,
+                                  kDragFloorStartTop, S, S,
+                                  nullptr, nullptr, instance, nullptr);
+    LensBox box;
+    if (window != nullptr && LensRegionBox(S, kBuiltInSettings.round, &box))
+        SetWindowRgn(window, CreateEllipticRgn(box.left, box.top, box.right, box.bottom), TRUE);
+    return window;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int nCmdShow)
+{
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ prior = nullptr;
+    HWND window = MakeHeldFrame(&bitmap, &prior) ? CreateFloorWindow(instance) : nullptr;
+    if (window == nullptr)
+        return 1;
+    ShowWindow(window, nCmdShow);
+    UpdateWindow(window);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    SelectObject(heldFrame, prior);
+    DeleteObject(bitmap);
+    DeleteDC(heldFrame);
+    return 0;
+}
