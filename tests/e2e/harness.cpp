@@ -168,6 +168,23 @@ INPUT ButtonInput(MouseButton button, bool down)
     return input;
 }
 
+// A screen coordinate as an absolute pointer move gives it, 0..65535 over
+// the screen. The platform maps it back by truncation: round up.
+LONG ScaledCoordinate(int value, int screenSide)
+{
+    return static_cast<LONG>((static_cast<int64_t>(value) * 65536 + screenSide - 1) / screenSide);
+}
+
+LONG ScaledX(int x)
+{
+    return ScaledCoordinate(x, GetSystemMetrics(SM_CXSCREEN));
+}
+
+LONG ScaledY(int y)
+{
+    return ScaledCoordinate(y, GetSystemMetrics(SM_CYSCREEN));
+}
+
 // The virtual keys of a set of modifiers, in the order they are pressed.
 std::vector<WORD> ModifierKeys(unsigned modifiers)
 {
@@ -814,13 +831,10 @@ FrameComparison WaitForLensFrame(HWND lens, const ScreenPicture& snapshot,
 
 bool MovePointerTo(int x, int y)
 {
-    int W = GetSystemMetrics(SM_CXSCREEN);
-    int H = GetSystemMetrics(SM_CYSCREEN);
     INPUT input = {};
     input.type = INPUT_MOUSE;
-    // The platform maps the scaled value back by truncation: round up.
-    input.mi.dx = static_cast<LONG>((static_cast<int64_t>(x) * 65536 + W - 1) / W);
-    input.mi.dy = static_cast<LONG>((static_cast<int64_t>(y) * 65536 + H - 1) / H);
+    input.mi.dx = ScaledX(x);
+    input.mi.dy = ScaledY(y);
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInputs(&input, 1);
     return WaitUntil([&] {
@@ -832,6 +846,16 @@ bool MovePointerTo(int x, int y)
 void PressButton(MouseButton button)
 {
     INPUT input = ButtonInput(button, true);
+    SendInputs(&input, 1);
+    buttonDown[button] = true;
+}
+
+void PressButtonAt(POINT at, MouseButton button)
+{
+    INPUT input = ButtonInput(button, true);
+    input.mi.dx = ScaledX(at.x);
+    input.mi.dy = ScaledY(at.y);
+    input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInputs(&input, 1);
     buttonDown[button] = true;
 }

@@ -248,6 +248,12 @@ bool MovePointerTo(int x, int y);
 void PressButton(MouseButton button);
 void ReleaseButton(MouseButton button);
 
+// Presses the button with the press carrying its place, as a real mouse's
+// does: under Wine a pointer event that the display hands another process
+// late moves the platform's pointer back to where that event was, and a
+// press sent without a place lands there.
+void PressButtonAt(POINT at, MouseButton button);
+
 // Waits until the platform's hit test puts `hwnd` (or a child of it) at
 // screen point `at`, so that a press there goes to it. Wine keeps its stacking in step with the X
 // server's from the pointer events each process reads, and a process that
