@@ -185,6 +185,16 @@ LONG ScaledY(int y)
     return ScaledCoordinate(y, GetSystemMetrics(SM_CYSCREEN));
 }
 
+// A button event that carries its place, as a real mouse's does.
+INPUT PlacedButtonInput(MouseButton button, bool down, POINT at)
+{
+    INPUT input = ButtonInput(button, down);
+    input.mi.dx = ScaledX(at.x);
+    input.mi.dy = ScaledY(at.y);
+    input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
 // The virtual keys of a set of modifiers, in the order they are pressed.
 std::vector<WORD> ModifierKeys(unsigned modifiers)
 {
@@ -852,10 +862,7 @@ void PressButton(MouseButton button)
 
 void PressButtonAt(POINT at, MouseButton button)
 {
-    INPUT input = ButtonInput(button, true);
-    input.mi.dx = ScaledX(at.x);
-    input.mi.dy = ScaledY(at.y);
-    input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    INPUT input = PlacedButtonInput(button, true, at);
     SendInputs(&input, 1);
     buttonDown[button] = true;
 }
@@ -876,7 +883,8 @@ bool ClickAt(int x, int y, MouseButton button)
 {
     if (!MovePointerTo(x, y))
         return false;
-    INPUT inputs[] = {ButtonInput(button, true), ButtonInput(button, false)};
+    INPUT inputs[] = {PlacedButtonInput(button, true, {x, y}),
+                      PlacedButtonInput(button, false, {x, y})};
     SendInputs(inputs, 2);
     return true;
 }

@@ -260,7 +260,8 @@ void PressButtonAt(POINT at, MouseButton button);
 // reads one late can leave its window above another there for a moment.
 bool WaitForHitTest(HWND hwnd, POINT at);
 
-// Moves to (x, y), then presses and releases the button there.
+// Moves to (x, y), then presses and releases the button there, each event
+// carrying its place (see PressButtonAt).
 bool ClickAt(int x, int y, MouseButton button);
 
 // Two left clicks at (x, y) within the double-click time.

@@ -163,11 +163,7 @@ bool OpenAboutBox(HWND lens, HWND* box)
 
 bool ClickInBox(HWND box, POINT at, std::string* failure)
 {
-    if (!ReadyForPressInBox(box, at, failure))
-        return false;
-    PressButtonAt(at, LeftButton);
-    ReleaseButton(LeftButton);
-    return true;
+    return ReadyForPressInBox(box, at, failure) && ClickAt(at.x, at.y, LeftButton);
 }
 
 bool DragBoxBy(HWND box, POINT at, POINT offset, std::string* failure)
