@@ -847,9 +847,15 @@ bool MovePointerTo(int x, int y)
     input.mi.dy = ScaledY(y);
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInputs(&input, 1);
+    // Under Wine a pointer event that the display hands a process late (a
+    // window appeared under the pointer's earlier place) moves the pointer
+    // back there: found elsewhere, it is sent here again.
     return WaitUntil([&] {
         POINT at;
-        return GetCursorPos(&at) && at.x == x && at.y == y;
+        if (GetCursorPos(&at) && at.x == x && at.y == y)
+            return true;
+        SendInputs(&input, 1);
+        return false;
     });
 }
 

@@ -242,7 +242,8 @@ enum KeyModifier : unsigned {
 enum MouseButton { LeftButton, RightButton };
 
 // Moves the pointer with an absolute SendInput move and checks with
-// GetCursorPos that it arrived.
+// GetCursorPos that it arrived, moving it again should the platform have
+// put it back elsewhere.
 bool MovePointerTo(int x, int y);
 
 void PressButton(MouseButton button);
