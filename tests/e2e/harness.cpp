@@ -882,7 +882,18 @@ void ReleaseButton(MouseButton button)
 
 bool WaitForHitTest(HWND hwnd, POINT at)
 {
-    return WaitUntil([&] { return GetAncestor(WindowFromPoint(at), GA_ROOT) == hwnd; });
+    RECT rect = WindowRect(hwnd);
+    POINT right = {at.x + 1, at.y};
+    bool rightInside = PtInRect(&rect, right) &&
+                       InWindowRegion(hwnd, right.x - rect.left, right.y - rect.top);
+    POINT aside = rightInside ? right : POINT{at.x - 1, at.y};
+    return WaitUntil([&] {
+        if (GetAncestor(WindowFromPoint(at), GA_ROOT) == hwnd)
+            return true;
+        MovePointerTo(aside.x, aside.y);
+        MovePointerTo(at.x, at.y);
+        return false;
+    });
 }
 
 bool ClickAt(int x, int y, MouseButton button)
