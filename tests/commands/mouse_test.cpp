@@ -21,8 +21,9 @@ protected:
     void PressToDrag(POINT point)
     {
         ASSERT_TRUE(MovePointerTo(point.x, point.y));
-        PressButton(LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return IsTopmost(lens.window); }));
+        ASSERT_TRUE(WaitForHitTest(lens.window, point));
+        PressButtonAt(point, LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return IsTopmost(lens.window); })) << "no drag began";
         EXPECT_TRUE(WaitUntil([&] { return CaptureOf(lens.window) == lens.window; }))
             << "the lens does not hold the capture in its drag";
     }
