@@ -142,7 +142,9 @@ TEST_P(ZoomLimitTest, ZoomStaysAndTheLensIsRepainted)
     ASSERT_TRUE(BringToForeground(cover));
     ASSERT_TRUE(BringToForeground(lens.window));
     ASSERT_TRUE(WaitForPaintedFrame(lens.window));
-    ASSERT_EQ(kCoverColor, ScreenColorAt(middle.x, middle.y));
+    // The test's own window reaches the display once the platform flushes it.
+    ASSERT_TRUE(WaitUntil([&] { return ScreenColorAt(middle.x, middle.y) == kCoverColor; }))
+        << "the covering window is not on the screen over the lens's middle";
     ClipboardText stale;
     ASSERT_TRUE(CopyFromLens(&stale));
     ASSERT_EQ(first.text, stale.text) << "the lens painted before the key";

@@ -21,9 +21,11 @@ protected:
     void PressToDrag(POINT point)
     {
         ASSERT_TRUE(MovePointerTo(point.x, point.y));
-        PressButton(LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return IsTopmost(lens.window); }));
-        EXPECT_EQ(lens.window, CaptureOf(lens.window));
+        ASSERT_TRUE(WaitForHitTest(lens.window, point));
+        PressButtonAt(point, LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return IsTopmost(lens.window); })) << "no drag began";
+        EXPECT_TRUE(WaitUntil([&] { return CaptureOf(lens.window) == lens.window; }))
+            << "the lens does not hold the capture in its drag";
     }
 
     // Releases the left button and waits until the drag is over.
@@ -31,7 +33,8 @@ protected:
     {
         ReleaseButton(LeftButton);
         EXPECT_TRUE(WaitUntil([&] { return !IsTopmost(lens.window); }));
-        EXPECT_EQ(nullptr, CaptureOf(lens.window));
+        EXPECT_TRUE(WaitUntil([&] { return CaptureOf(lens.window) == nullptr; }))
+            << "the lens's thread still holds the capture after the drag";
     }
 
     // Moves the pointer without a button down and checks that the lens stays.

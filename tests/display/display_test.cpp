@@ -93,13 +93,13 @@ protected:
     // Presses at `at`: the box must close, or be dragged and stay open.
     void ExpectPress(POINT at, bool closes)
     {
+        std::string failure;
         if (closes) {
-            ASSERT_TRUE(ClickAt(at.x, at.y, LeftButton));
+            ASSERT_TRUE(ClickInBox(box, at, &failure)) << failure;
             ASSERT_TRUE(WaitUntilClosed(box)) << "the box is still open";
             EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(lens.window) != FALSE; }));
             return;
         }
-        std::string failure;
         EXPECT_TRUE(DragBoxBy(box, {at.x, at.y}, {37, 23}, &failure)) << failure;
         EXPECT_TRUE(IsWindowVisible(box));
         EXPECT_FALSE(IsWindowEnabled(lens.window));

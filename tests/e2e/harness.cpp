@@ -172,6 +172,33 @@ INPUT ButtonInput(MouseButton button, bool down)
     return input;
 }
 
+// A screen coordinate as an absolute pointer move gives it, 0..65535 over
+// the screen. The platform maps it back by truncation: round up.
+LONG ScaledCoordinate(int value, int screenSide)
+{
+    return static_cast<LONG>((static_cast<int64_t>(value) * 65536 + screenSide - 1) / screenSide);
+}
+
+LONG ScaledX(int x)
+{
+    return ScaledCoordinate(x, GetSystemMetrics(SM_CXSCREEN));
+}
+
+LONG ScaledY(int y)
+{
+    return ScaledCoordinate(y, GetSystemMetrics(SM_CYSCREEN));
+}
+
+// A button event that carries its place, as a real mouse's does.
+INPUT PlacedButtonInput(MouseButton button, bool down, POINT at)
+{
+    INPUT input = ButtonInput(button, down);
+    input.mi.dx = ScaledX(at.x);
+    input.mi.dy = ScaledY(at.y);
+    input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
 // The virtual keys of a set of modifiers, in the order they are pressed.
 std::vector<WORD> ModifierKeys(unsigned modifiers)
 {
@@ -823,24 +850,34 @@ void RouteInput(InputRoute route)
 
 bool MovePointerTo(int x, int y)
 {
-    int W = GetSystemMetrics(SM_CXSCREEN);
-    int H = GetSystemMetrics(SM_CYSCREEN);
     INPUT input = {};
     input.type = INPUT_MOUSE;
-    // The platform maps the scaled value back by truncation: round up.
-    input.mi.dx = static_cast<LONG>((static_cast<int64_t>(x) * 65536 + W - 1) / W);
-    input.mi.dy = static_cast<LONG>((static_cast<int64_t>(y) * 65536 + H - 1) / H);
+    input.mi.dx = ScaledX(x);
+    input.mi.dy = ScaledY(y);
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInputs(&input, 1);
+    // Under Wine a pointer event that the display hands a process late (a
+    // window appeared under the pointer's earlier place) moves the pointer
+    // back there: found elsewhere, it is sent here again.
     return WaitUntil([&] {
         POINT at;
-        return GetCursorPos(&at) && at.x == x && at.y == y;
+        if (GetCursorPos(&at) && at.x == x && at.y == y)
+            return true;
+        SendInputs(&input, 1);
+        return false;
     });
 }
 
 void PressButton(MouseButton button)
 {
     INPUT input = ButtonInput(button, true);
+    SendInputs(&input, 1);
+    buttonDown[button] = true;
+}
+
+void PressButtonAt(POINT at, MouseButton button)
+{
+    INPUT input = PlacedButtonInput(button, true, at);
     SendInputs(&input, 1);
     buttonDown[button] = true;
 }
@@ -854,14 +891,26 @@ void ReleaseButton(MouseButton button)
 
 bool WaitForHitTest(HWND hwnd, POINT at)
 {
-    return WaitUntil([&] { return GetAncestor(WindowFromPoint(at), GA_ROOT) == hwnd; });
+    RECT rect = WindowRect(hwnd);
+    POINT right = {at.x + 1, at.y};
+    bool rightInside = PtInRect(&rect, right) &&
+                       InWindowRegion(hwnd, right.x - rect.left, right.y - rect.top);
+    POINT aside = rightInside ? right : POINT{at.x - 1, at.y};
+    return WaitUntil([&] {
+        if (GetAncestor(WindowFromPoint(at), GA_ROOT) == hwnd)
+            return true;
+        MovePointerTo(aside.x, aside.y);
+        MovePointerTo(at.x, at.y);
+        return false;
+    });
 }
 
 bool ClickAt(int x, int y, MouseButton button)
 {
     if (!MovePointerTo(x, y))
         return false;
-    INPUT inputs[] = {ButtonInput(button, true), ButtonInput(button, false)};
+    INPUT inputs[] = {PlacedButtonInput(button, true, {x, y}),
+                      PlacedButtonInput(button, false, {x, y})};
     SendInputs(inputs, 2);
     return true;
 }

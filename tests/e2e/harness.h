@@ -248,19 +248,31 @@ using InputRoute = void (*)(const INPUT* inputs, UINT count);
 void RouteInput(InputRoute route);
 
 // Moves the pointer with an absolute SendInput move and checks with
-// GetCursorPos that it arrived.
+// GetCursorPos that it arrived, moving it again should the platform have
+// put it back elsewhere.
 bool MovePointerTo(int x, int y);
 
 void PressButton(MouseButton button);
 void ReleaseButton(MouseButton button);
 
+// Presses the button with the press carrying its place, as a real mouse's
+// does: under Wine a pointer event that the display hands another process
+// late moves the platform's pointer back to where that event was, and a
+// press sent without a place lands there.
+void PressButtonAt(POINT at, MouseButton button);
+
 // Waits until the platform's hit test puts `hwnd` (or a child of it) at
-// screen point `at`, so that a press there goes to it. Wine keeps its stacking in step with the X
-// server's from the pointer events each process reads, and a process that
-// reads one late can leave its window above another there for a moment.
+// screen point `at`, so that a press there goes to it; the pointer ends at
+// `at`. Wine keeps its stacking in step with the X server's from the
+// events each process reads: a pointer event read late, or the exposure of
+// the corners a round window leaves bare (taken as its whole box), puts the
+// window beneath in front. While the hit test gives another window, the
+// pointer goes a pixel aside within `hwnd` and back, so that X tells
+// `hwnd`'s process of the pointer and Wine puts `hwnd` in front there.
 bool WaitForHitTest(HWND hwnd, POINT at);
 
-// Moves to (x, y), then presses and releases the button there.
+// Moves to (x, y), then presses and releases the button there, each event
+// carrying its place (see PressButtonAt).
 bool ClickAt(int x, int y, MouseButton button);
 
 // Two left clicks at (x, y) within the double-click time.

@@ -48,7 +48,9 @@ TEST_P(LensPlaceTest, StartsCentredWithTheRegionOfItsRoundSetting)
 
     int S = place.window.right - place.window.left;
     RECT box = {};
-    ASSERT_EQ(place.round, WindowRegionBox(lens.window, &box));
+    // Another process may see the region only a moment after the window.
+    ASSERT_TRUE(WaitUntil([&] { return WindowRegionBox(lens.window, &box) == place.round; }))
+        << (place.round ? "the round lens has no region" : "the square lens has a region");
     // Corners outside the circle show the backdrop behind them; a square
     // window shows its own frame there.
     COLORREF corner = ScreenColorAt(rect.left, rect.top);

@@ -74,7 +74,10 @@ void RunLens(bool withManifest, LensRun* run)
     TapKey('C', CtrlModifier);
     ClipboardText clipboard;
     ASSERT_TRUE(WaitUntil([&] { return ClipboardSequence() != before; }));
-    ASSERT_TRUE(ReadClipboardText(&clipboard));
+    // The sequence changes while the lens still holds the clipboard open.
+    ASSERT_TRUE(WaitUntil([&] {
+        return GetOpenClipboardWindow() == nullptr && ReadClipboardText(&clipboard);
+    })) << "the lens did not close the clipboard it copied to";
     run->copied = clipboard.text;
 
     PostMessageA(lens.window, WM_CLOSE, 0, 0);

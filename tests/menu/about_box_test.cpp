@@ -93,9 +93,14 @@ TEST_F(AboutBoxTest, OpensAtTheLensTopLeftAndTakesActivationFromTheDisabledLens)
     EXPECT_EQ(boxRect.right - boxRect.left, client.right);
     EXPECT_EQ(boxRect.bottom - boxRect.top, client.bottom);
 
-    EXPECT_FALSE(IsWindowEnabled(lens.window));
-    EXPECT_EQ(box, GetForegroundWindow());
-    EXPECT_EQ(box, GuiThreadInfo(lensThread).hwndActive);
+    // The platform shows the box before it has disabled the owner and
+    // moved the activation.
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(lens.window) == FALSE; }))
+        << "the lens is still enabled while the box is open";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; }))
+        << "the box did not become the foreground window";
+    EXPECT_TRUE(WaitUntil([&] { return GuiThreadInfo(lensThread).hwndActive == box; }))
+        << "the box did not become its thread's active window";
 
     TapKey(VK_ESCAPE);
     ExpectClosedWithTheLensBack(box);
@@ -298,14 +303,12 @@ TEST_P(AboutBoxPressTest, ClosesInTheCloseBoxAndDragsElsewhere)
     POINT at = {};
     ASSERT_TRUE(PressPoint(box, press, &at));
 
-    ASSERT_TRUE(MovePointerTo(at.x, at.y));
-    ASSERT_TRUE(WaitForHitTest(box, at));
+    std::string failure;
     if (press.closes) {
-        ASSERT_TRUE(ClickAt(at.x, at.y, LeftButton));
+        ASSERT_TRUE(ClickInBox(box, at, &failure)) << failure;
         ExpectClosedWithTheLensBack(box);
         return;
     }
-    std::string failure;
     EXPECT_TRUE(DragBoxBy(box, at, {37, 23}, &failure)) << failure;
     EXPECT_TRUE(IsWindowVisible(box));
     EXPECT_FALSE(IsWindowEnabled(lens.window));

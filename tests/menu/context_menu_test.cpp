@@ -37,10 +37,11 @@ TEST_F(ContextMenuTest, RightClickOpensTheMenuAtThePointerEveryTime)
         RECT rect = WindowRect(popup);
         EXPECT_EQ(at.x, rect.left);
         EXPECT_EQ(at.y, rect.top);
-        // The popup shows before its thread enters the menu's loop.
+        // The platform shows the popup before its thread enters menu mode.
         EXPECT_TRUE(WaitUntil([&] {
             return (GuiThreadInfo(lensThread).flags & GUI_INMENUMODE) != 0;
-        }));
+        })) << "the lens's thread did not enter menu mode with its popup up, at " << at.x << ","
+            << at.y;
         EXPECT_EQ(lens.window, GetWindow(popup, GW_OWNER));
         TapKey(VK_ESCAPE);
         ASSERT_TRUE(WaitUntilClosed(popup)) << "at " << at.x << "," << at.y;

@@ -75,6 +75,36 @@ std::vector<unsigned char> BmpFile(const ScreenPicture& picture)
     return bytes;
 }
 
+// Under Wine the platform lists a new box as shown before the display (X)
+// has it on the screen. Each process hears from the display of the pointer
+// entering its window there, and puts that window in front where the
+// pointer is; a pointer sent onto the box too early reaches the backdrop
+// beneath, which then comes in front of the box and takes the press. So the
+// pointer goes to the box only once the display shows the box there: the
+// backdrop's own colour gone from that pixel.
+bool WaitForBoxOnTheDisplay(POINT at)
+{
+    return WaitUntil([&] { return ScreenColorAt(at.x, at.y) != BackdropColor(at.x, at.y); });
+}
+
+// The steps before a press in the box at `at`, each waited for.
+bool ReadyForPressInBox(HWND box, POINT at, std::string* failure)
+{
+    if (!WaitForBoxOnTheDisplay(at)) {
+        *failure = "the display still shows the backdrop where the box should be";
+        return false;
+    }
+    if (!BringToForeground(box)) {
+        *failure = "the box did not become the foreground window";
+        return false;
+    }
+    if (!MovePointerTo(at.x, at.y) || !WaitForHitTest(box, at)) {
+        *failure = "the pointer did not reach the box at the press";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 HWND FindPopupMenu(DWORD threadId)
@@ -131,15 +161,18 @@ bool OpenAboutBox(HWND lens, HWND* box)
     return WaitForAboutBox(lens, box);
 }
 
+bool ClickInBox(HWND box, POINT at, std::string* failure)
+{
+    return ReadyForPressInBox(box, at, failure) && ClickAt(at.x, at.y, LeftButton);
+}
+
 bool DragBoxBy(HWND box, POINT at, POINT offset, std::string* failure)
 {
     DWORD thread = WindowThread(box);
     RECT before = WindowRect(box);
-    if (!MovePointerTo(at.x, at.y) || !WaitForHitTest(box, at)) {
-        *failure = "the pointer did not reach the box at the press";
+    if (!ReadyForPressInBox(box, at, failure))
         return false;
-    }
-    PressButton(LeftButton);
+    PressButtonAt(at, LeftButton);
     if (!WaitUntil([&] { return (GuiThreadInfo(thread).flags & GUI_INMOVESIZE) != 0; })) {
         ReleaseButton(LeftButton);
         *failure = "no move began";

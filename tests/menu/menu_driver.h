@@ -43,6 +43,12 @@ bool OpenContextMenu(HWND lens, POINT at, HWND* popup);
 // true once the box is up, returned in `box`.
 bool OpenAboutBox(HWND lens, HWND* box);
 
+// Makes the platform ready for a press in the box at screen point `at` and
+// clicks there: the box on the display at `at`, in front and foreground,
+// the pointer arrived and the platform's hit test giving the box. True once
+// the click is sent; else `failure` says what was not so.
+bool ClickInBox(HWND box, POINT at, std::string* failure);
+
 // Presses the left button at screen point `at` in the box, moves the pointer
 // by `offset` in four steps and releases it. True when the platform's move
 // began, took the box along by `offset` and ended; else `failure` says what

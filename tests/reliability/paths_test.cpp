@@ -169,6 +169,8 @@ TEST(UnwritableDirectory, LensRunsOnTheBuiltInValues)
     ASSERT_TRUE(StartKestrumFrom(where, current, &lens));
     EXPECT_TRUE(LensRunsWith(lens, Lens(160, 8)));
     POINT centre = ScreenPointOf(lens.window, 80, 80);
+    ASSERT_TRUE(MovePointerTo(centre.x, centre.y));
+    ASSERT_TRUE(WaitForHitTest(lens.window, centre));
     ASSERT_TRUE(DoubleClickAt(centre.x, centre.y));
     FrameComparison frame =
         WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()), Lens(160, 16));
