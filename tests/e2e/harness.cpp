@@ -212,19 +212,6 @@ std::vector<WORD> ModifierKeys(unsigned modifiers)
     return keys;
 }
 
-void PressModifiers(unsigned modifiers)
-{
-    for (WORD key : ModifierKeys(modifiers))
-        PressKey(key);
-}
-
-void ReleaseModifiers(unsigned modifiers)
-{
-    std::vector<WORD> keys = ModifierKeys(modifiers);
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
-        ReleaseKey(*key);
-}
-
 void ReleaseHeldInput()
 {
     while (!keysDown.empty())
@@ -949,16 +936,27 @@ void TapKey(WORD virtualKey, unsigned modifiers)
     HoldKey(virtualKey, 1, modifiers);
 }
 
+// Under Wine 10, when a window's process handles the display's crossing
+// event (as after its own restack, the end of a drag), it takes the display's
+// key map as the truth and releases the modifiers that SendInput pressed,
+// which the display never saw: the key then comes without them. So the
+// foreground window's thread first handles what has reached it, and the
+// whole stroke goes in one call.
 void HoldKey(WORD virtualKey, int repeats, unsigned modifiers)
 {
-    PressModifiers(modifiers);
-    for (int i = 0; i < repeats; ++i) {
-        INPUT input = KeyInput(virtualKey, true);
-        SendInputs(&input, 1);
-    }
-    INPUT up = KeyInput(virtualKey, false);
-    SendInputs(&up, 1);
-    ReleaseModifiers(modifiers);
+    HWND target = GetForegroundWindow();
+    if (target != nullptr)
+        AnswersMessages(target);
+    std::vector<WORD> held = ModifierKeys(modifiers);
+    std::vector<INPUT> stroke;
+    for (WORD key : held)
+        stroke.push_back(KeyInput(key, true));
+    for (int i = 0; i < repeats; ++i)
+        stroke.push_back(KeyInput(virtualKey, true));
+    stroke.push_back(KeyInput(virtualKey, false));
+    for (auto key = held.rbegin(); key != held.rend(); ++key)
+        stroke.push_back(KeyInput(*key, false));
+    SendInputs(stroke.data(), static_cast<UINT>(stroke.size()));
 }
 
 // ---------------------------------------------------------------- clipboard
