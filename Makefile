@@ -23,15 +23,16 @@ build: deps configure
 lint: build
 	@tools/lint.sh
 
-# The whole suite on the usual display, then the display tests on the others.
+# The whole suite on the usual display, then the display tests on the others;
+# the two-monitor tests only there, where a display has two.
 test: build lint repro
-	@tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE monitors
 	@tools/test-displays.sh $(BUILD)
 
 # The same suite on the second Win32 implementation: Wine 10 from Debian 13,
 # in a root under $(BUILD) made on first use.
 test-wine10: build
-	@tools/wine10.sh $(BUILD) tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@tools/wine10.sh $(BUILD) tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE monitors
 	@tools/wine10.sh $(BUILD) tools/test-displays.sh $(BUILD)
 
 run: build

@@ -11,14 +11,43 @@ build_dir=$(cd "$1" && pwd)
 shift
 root="$build_dir/wine10-root"
 
-# What the tests need inside: Wine (32-bit), a display, CTest, the fonts.
-root_packages="wine wine32:i386 xvfb x11-utils xauth cmake fonts-wqy-zenhei"
+# What the tests need inside: Wine (32-bit, and 64-bit for 64-bit Windows),
+# a display and xrandr, CTest, the fonts.
+root_packages="wine wine32:i386 wine64 xvfb x11-utils x11-xserver-utils xauth cmake
+               fonts-wqy-zenhei"
 
-make_root() {
+need_root_user() {
     if [ "$(id -u)" -ne 0 ]; then
-        echo "The Wine 10 root $root is missing; make it once, as root:  sudo make test-wine10" >&2
+        echo "The Wine 10 root $root $1; as root, once:  sudo make test-wine10" >&2
         exit 1
     fi
+}
+
+# Installs packages inside the root from Debian's archive.
+install_in_root() {
+    local dir=$1
+    shift
+    bwrap --bind "$dir" / --dev /dev --proc /proc \
+        --ro-bind /etc/resolv.conf /etc/resolv.conf --die-with-parent \
+        sh -c "dpkg --add-architecture i386 && apt-get update -q &&
+               DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $*" \
+        >>"$build_dir/wine10-root.log" 2>&1 || {
+        echo "installing $* in the Wine 10 root failed; see $build_dir/wine10-root.log" >&2
+        exit 1
+    }
+}
+
+# The packages of root_packages that a root made before lacks.
+missing_in_root() {
+    bwrap --ro-bind "$root" / --dev /dev --proc /proc --die-with-parent sh -c '
+        for p; do
+            dpkg-query -W -f="\${Status}" "$p" 2>/dev/null | grep -q "install ok installed" ||
+                echo "$p"
+        done' sh $root_packages
+}
+
+make_root() {
+    need_root_user "is missing"
     for tool in debootstrap bwrap unshare; do
         if ! command -v "$tool" >/dev/null; then
             echo "$tool is missing: sudo sh tools/install-deps.sh" >&2
@@ -35,19 +64,21 @@ make_root() {
         echo "debootstrap failed; see $build_dir/wine10-root.log" >&2
         exit 1
     }
-    bwrap --bind "$partial" / --dev /dev --proc /proc \
-        --ro-bind /etc/resolv.conf /etc/resolv.conf --die-with-parent \
-        sh -c "dpkg --add-architecture i386 && apt-get update -q &&
-               DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $root_packages" \
-        >>"$build_dir/wine10-root.log" 2>&1 || {
-        echo "installing Wine 10 in the root failed; see $build_dir/wine10-root.log" >&2
-        exit 1
-    }
+    install_in_root "$partial" $root_packages
     # Only a finished root gets the name the runs look for.
     mv "$partial" "$root"
 }
 
-[ -x "$root/usr/bin/wine" ] || make_root
+if [ -x "$root/usr/bin/wine" ]; then
+    missing=$(missing_in_root)
+    if [ -n "$missing" ]; then
+        need_root_user "lacks $(echo $missing)"
+        echo "Adding to the Wine 10 root:" $missing
+        install_in_root "$root" $missing
+    fi
+else
+    make_root
+fi
 
 # A build made by Debian 12's CMake lists its GoogleTest cases at test time
 # with that CMake's own module, which the root must see at the same path.

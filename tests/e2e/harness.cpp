@@ -322,8 +322,32 @@ FrameComparison Unjudged(const std::string& why)
     return comparison;
 }
 
+BOOL CALLBACK AddMonitorRect(HMONITOR, HDC, LPRECT rect, LPARAM rects)
+{
+    reinterpret_cast<std::vector<RECT>*>(rects)->push_back(*rect);
+    return TRUE;
+}
+
+// The rectangles of all monitors, in screen coordinates.
+std::vector<RECT> MonitorRects()
+{
+    std::vector<RECT> rects;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitorRect, reinterpret_cast<LPARAM>(&rects));
+    return rects;
+}
+
+// Whether a screen point is on one of `monitors`. The virtual screen's
+// corners beside monitors of different heights belong to none.
+bool OnAMonitor(const std::vector<RECT>& monitors, POINT point)
+{
+    for (const RECT& monitor : monitors)
+        if (PtInRect(&monitor, point))
+            return true;
+    return false;
+}
+
 // `shown` against the model's `expected` frame, pixel for pixel, wherever
-// the frame is on the screen and inside `region` (null: everywhere).
+// the frame is on a monitor and inside `region` (null: everywhere).
 FrameComparison JudgeFrame(const ScreenPicture& shown, const std::vector<COLORREF>& expected,
                            const WorkedGeometry& geometry, HRGN region)
 {
@@ -332,17 +356,15 @@ FrameComparison JudgeFrame(const ScreenPicture& shown, const std::vector<COLORRE
     int32_t n = geometry.side;
     if (expected.size() != static_cast<size_t>(S) * S)
         return Unjudged("the model's frame could not be made");
-    int W = GetSystemMetrics(SM_CXSCREEN);
-    int H = GetSystemMetrics(SM_CYSCREEN);
+    std::vector<RECT> monitors = MonitorRects();
     // A block: the frame pixels that lie over one source pixel's share.
     std::vector<char> judged(static_cast<size_t>(n) * n, 0);
     std::vector<char> bad(static_cast<size_t>(n) * n, 0);
     int judgedPixels = 0;
     for (int y = 0; y < S; ++y) {
         for (int x = 0; x < S; ++x) {
-            bool visible = shown.left + x >= 0 && shown.top + y >= 0 && shown.left + x < W &&
-                           shown.top + y < H;
-            if (!visible || (region != nullptr && !PtInRegion(region, x, y)))
+            if (!OnAMonitor(monitors, {shown.left + x, shown.top + y}) ||
+                (region != nullptr && !PtInRegion(region, x, y)))
                 continue;
             ++judgedPixels;
             size_t block = static_cast<size_t>(y * n / S) * n + x * n / S;
@@ -364,7 +386,7 @@ FrameComparison JudgeFrame(const ScreenPicture& shown, const std::vector<COLORRE
     }
     if (judgedPixels * kLeastJudgedShare < S * S)
         return Unjudged("only " + std::to_string(judgedPixels) + " of the " +
-                        std::to_string(S * S) + " frame pixels are on the screen to judge");
+                        std::to_string(S * S) + " frame pixels are on a monitor to judge");
     return comparison;
 }
 
@@ -686,6 +708,14 @@ HWND OpenTestWindow(const RECT& rect, COLORREF color)
 
 // ---------------------------------------------------------------- screen pixels
 
+RECT VirtualScreenRect()
+{
+    int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
 ScreenPicture CaptureScreenRect(const RECT& rect)
 {
     ScreenPicture picture = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
@@ -698,8 +728,8 @@ ScreenPicture CaptureScreenRect(const RECT& rect)
     HBITMAP bitmap = CreatePictureBitmap(screen, picture.width, picture.height, &pixels);
     HGDIOBJ prior = SelectObject(memory, bitmap);
     // A copy reaching past the screen's edges fails as a whole: copy only
-    // the part on the screen, the rest stays black.
-    RECT onScreen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    // the part on the screen (all monitors), the rest stays black.
+    RECT onScreen = VirtualScreenRect();
     IntersectRect(&onScreen, &onScreen, &rect);
     BitBlt(memory, onScreen.left - rect.left, onScreen.top - rect.top,
            onScreen.right - onScreen.left, onScreen.bottom - onScreen.top, screen, onScreen.left,
@@ -814,14 +844,19 @@ FrameComparison WaitForLensFrame(HWND lens, const ScreenPicture& snapshot,
 
 bool MovePointerTo(int x, int y)
 {
-    int W = GetSystemMetrics(SM_CXSCREEN);
-    int H = GetSystemMetrics(SM_CYSCREEN);
+    // Scaled over all monitors: without MOUSEEVENTF_VIRTUALDESK the pointer
+    // stays on the primary one.
+    RECT desk = VirtualScreenRect();
+    int width = desk.right - desk.left;
+    int height = desk.bottom - desk.top;
     INPUT input = {};
     input.type = INPUT_MOUSE;
     // The platform maps the scaled value back by truncation: round up.
-    input.mi.dx = static_cast<LONG>((static_cast<int64_t>(x) * 65536 + W - 1) / W);
-    input.mi.dy = static_cast<LONG>((static_cast<int64_t>(y) * 65536 + H - 1) / H);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dx = static_cast<LONG>(
+        (static_cast<int64_t>(x - desk.left) * 65536 + width - 1) / width);
+    input.mi.dy = static_cast<LONG>(
+        (static_cast<int64_t>(y - desk.top) * 65536 + height - 1) / height);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
     SendInputs(&input, 1);
     return WaitUntil([&] {
         POINT at;
