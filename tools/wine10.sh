@@ -12,9 +12,10 @@ shift
 root="$build_dir/wine10-root"
 
 # What the tests need inside: Wine (32-bit, and 64-bit for 64-bit Windows),
-# a display and xrandr, CTest, the fonts.
+# a display and xrandr, CTest, the fonts. Two monitors take Xorg's dummy
+# driver and the RandR library of Wine's 32-bit half.
 root_packages="wine wine32:i386 wine64 xvfb x11-utils x11-xserver-utils xauth cmake
-               fonts-wqy-zenhei"
+               fonts-wqy-zenhei xserver-xorg-core xserver-xorg-video-dummy libxrandr2:i386"
 
 need_root_user() {
     if [ "$(id -u)" -ne 0 ]; then

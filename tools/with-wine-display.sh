@@ -25,15 +25,28 @@ prefix_name=${KESTRUM_WINE_PREFIX_NAME:-wineprefix}
 [ -z "$monitors" ] || prefix_name="$prefix_name-monitors-$monitors"
 [ "$arch" = win32 ] || prefix_name="$prefix_name-$arch"
 
-# The X screen of two monitors, and where each monitor lies on it
-# (primary, second) as xrandr's +X+Y.
+# The X screen of two monitors, and where each monitor's top-left lies on it
+# (primary, second).
 case "$monitors" in
     "") ;;
-    right)  screen=2048x768;  monitor_places=("+0+0" "+1024+0") ;;
-    raised) screen=2048x1068; monitor_places=("+0+300" "+1024+0") ;;
-    left)   screen=2048x1068; monitor_places=("+1024+300" "+0+0") ;;
+    right)  screen=2048x768;  monitor_places=("0 0" "1024 0") ;;
+    raised) screen=2048x1068; monitor_places=("0 300" "1024 0") ;;
+    left)   screen=2048x1068; monitor_places=("1024 300" "0 0") ;;
     *) echo "KESTRUM_MONITORS must be right, raised or left" >&2; exit 2 ;;
 esac
+# How Wine finds the monitors differs. Wine 8 takes RandR's monitors through
+# its Xinerama path, so they are two parts of one Xvfb screen. Wine 10's
+# Xinerama path gives every monitor the primary's rectangle, and it reads
+# places only from RandR outputs, of which Xvfb has one: under it the
+# monitors are two outputs of Xorg's dummy driver (its own session, in the
+# Wine 10 root, with no devices of the machine's).
+x_server=Xvfb
+if [ -n "$monitors" ]; then
+    case "$(wine --version)" in
+        wine-8.*) ;;
+        *) x_server=Xorg ;;
+    esac
+fi
 
 export WINEPREFIX="$build_dir/$prefix_name"
 export WINEDEBUG=-all
@@ -43,48 +56,86 @@ export WINEARCH=$arch
 # instead of hanging until its time-out.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
-xvfb_pid=""
+x_pid=""
 cleanup() {
     wineserver -k >/dev/null 2>&1
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
+    if [ -n "$x_pid" ]; then
+        kill "$x_pid" 2>/dev/null
+        wait "$x_pid" 2>/dev/null
     fi
-    rm -f "$display_file"
+    rm -f "$display_file" "$xorg_config"
 }
 display_file=$(mktemp)
+xorg_config=$(mktemp)
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Xvfb picks a free display number itself and writes it to descriptor 3.
-# The monitors set below would be lost each time the server resets as its
-# last client leaves.
-keep=()
-[ -z "$monitors" ] || keep=(-noreset)
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "${keep[@]}" \
-    3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
+# The X server picks a free display number itself and writes it to
+# descriptor 3. The monitors set below would be lost each time the server
+# resets as its last client leaves.
+if [ "$x_server" = Xorg ]; then
+    cat >"$xorg_config" <<XORG
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoAddGPU" "false"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual ${screen/x/ }
+    EndSubSection
+EndSection
+XORG
+    Xorg -displayfd 3 -config "$xorg_config" -logfile "$build_dir/xorg-$prefix_name.log" \
+        -nolisten tcp -noreset -novtswitch -sharevts 3>"$display_file" >/dev/null 2>&1 &
+else
+    keep=()
+    [ -z "$monitors" ] || keep=(-noreset)
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "${keep[@]}" \
+        3>"$display_file" >/dev/null 2>&1 &
+fi
+x_pid=$!
 for _ in $(seq 1 200); do
     [ -s "$display_file" ] && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "Xvfb failed to start" >&2
+    if ! kill -0 "$x_pid" 2>/dev/null; then
+        echo "$x_server failed to start" >&2
         exit 1
     fi
     sleep 0.05
 done
 if [ ! -s "$display_file" ]; then
-    echo "Xvfb did not report a display" >&2
+    echo "$x_server did not report a display" >&2
     exit 1
 fi
 export DISPLAY=":$(head -n1 "$display_file")"
 
-# Two RandR monitors on the one screen. The primary takes the screen's
-# output, the second none: then RandR drops its own monitor over the whole
-# screen.
+# Two monitors. Xvfb: two RandR monitors on the one screen; the primary
+# takes the screen's output and the second none, so that RandR drops its own
+# monitor over the whole screen. Xorg: two outputs of the dummy driver.
 if [ -n "$monitors" ]; then
-    xrandr --setmonitor '*P' "1024/270x768/203${monitor_places[0]}" screen >/dev/null &&
-        xrandr --setmonitor Q "1024/270x768/203${monitor_places[1]}" none >/dev/null || {
+    read -r primary_x primary_y <<<"${monitor_places[0]}"
+    read -r second_x second_y <<<"${monitor_places[1]}"
+    if [ "$x_server" = Xorg ]; then
+        # The driver reports the second output connected only at the next
+        # full query, and Wine asks for the current state without one: ask.
+        xrandr --addmode DUMMY1 1024x768 &&
+            xrandr --fb "$screen" \
+                --output DUMMY0 --mode 1024x768 --pos "${primary_x}x$primary_y" --primary \
+                --output DUMMY1 --mode 1024x768 --pos "${second_x}x$second_y" &&
+            xrandr >/dev/null
+    else
+        xrandr --setmonitor '*P' "1024/270x768/203+$primary_x+$primary_y" screen >/dev/null &&
+            xrandr --setmonitor Q "1024/270x768/203+$second_x+$second_y" none >/dev/null
+    fi || {
         echo "xrandr could not set the monitors" >&2
         exit 1
     }
@@ -113,9 +164,9 @@ if [ "$dpi" != 96 ]; then
     done
     restart_wineserver=true
 fi
-# Wine's RandR path sees one monitor over the whole screen; its Xinerama path
-# sees the RandR monitors.
-if [ -n "$monitors" ]; then
+# On one Xvfb screen Wine's RandR path sees one monitor over the whole
+# screen; its Xinerama path sees the RandR monitors.
+if [ "$x_server" = Xvfb ] && [ -n "$monitors" ]; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f </dev/null >/dev/null 2>&1
     restart_wineserver=true
 fi
