@@ -81,6 +81,12 @@ const Layout kLayouts[] = {
      false},
 };
 
+// The lens's start place: 512 - 80, 384 - 80.
+const LensPoint kStart = {432, 304};
+
+// How long a move may take before it counts as held back by the platform.
+const DWORD kHeldBackMs = 3000;
+
 // Frame (82, 130): on no grid line (multiples of 8) or crosshair line (84),
 // below the colour text, inside the circle.
 const POINT kPlainFramePoint = {82, 130};
@@ -132,23 +138,43 @@ protected:
     }
     void TearDown() override { EndStartedProcesses(); }
 
-    // Presses on the crossing of the lens at its start place, (432, 304),
-    // and waits until the drag is on.
+    // Presses on the crossing of the lens at its start place and waits
+    // until the drag is on.
     void PressOnTheCrossing()
     {
-        POINT crossing = {432 + 84, 304 + 84};
+        POINT crossing = {kStart.x + 84, kStart.y + 84};
         ASSERT_TRUE(MovePointerTo(crossing.x, crossing.y));
         ASSERT_TRUE(WaitForHitTest(lens.window, crossing));
         PressButton(LeftButton);
         ASSERT_TRUE(WaitUntil([&] { return IsTopmost(lens.window); })) << "no drag began";
     }
 
-    void DragTo(const DragMove& move)
+    // Moves the pointer while the drag is on and waits until the lens is at
+    // `move.lens`. The platform now and then holds a move back until the
+    // pointer moves again (under Wine 10 about one in five): the lens must
+    // then still be where the move before put it, `before`, and the pointer
+    // goes a pixel towards the monitor's middle and back.
+    void DragTo(const DragMove& move, LensPoint before)
     {
-        ASSERT_TRUE(MovePointerTo(move.pointer.x, move.pointer.y));
+        POINT to = move.pointer;
+        ASSERT_TRUE(MovePointerTo(to.x, to.y));
+        if (WaitUntil([&] { return IsAt(move.lens); }, kHeldBackMs))
+            return;
+        ASSERT_TRUE(IsAt(before)) << "the pointer at (" << to.x << ", " << to.y
+                                  << ") left the lens at " << PlaceOf(lens.window);
+        std::printf("the move to (%ld, %ld) was held back\n", to.x, to.y);
+        int aside = to.x < (layout->second.left + layout->second.right) / 2 ? 1 : -1;
+        ASSERT_TRUE(MovePointerTo(to.x + aside, to.y));
+        ASSERT_TRUE(MovePointerTo(to.x, to.y));
         EXPECT_TRUE(WaitForPosition(lens.window, move.lens))
-            << "the pointer at (" << move.pointer.x << ", " << move.pointer.y
-            << ") left the lens at " << PlaceOf(lens.window);
+            << "the pointer at (" << to.x << ", " << to.y << ") left the lens at "
+            << PlaceOf(lens.window);
+    }
+
+    bool IsAt(LensPoint place)
+    {
+        LensPoint now = WindowPosition(lens.window);
+        return now.x == place.x && now.y == place.y;
     }
 
     // Drags the lens wholly onto the second monitor and lets go there.
@@ -156,7 +182,7 @@ protected:
     {
         PressOnTheCrossing();
         ASSERT_FALSE(HasFatalFailure());
-        DragTo(layout->drag[3]);
+        DragTo(layout->drag[3], kStart);
         ReleaseButton(LeftButton);
         ASSERT_TRUE(WaitUntil([&] { return !IsTopmost(lens.window); }));
     }
@@ -170,8 +196,11 @@ TEST_F(TwoMonitorsTest, DragClampsThePointerOnTheSecondMonitor)
 {
     PressOnTheCrossing();
     ASSERT_FALSE(HasFatalFailure());
-    for (const DragMove& move : layout->drag)
-        DragTo(move);
+    LensPoint before = kStart;
+    for (const DragMove& move : layout->drag) {
+        DragTo(move, before);
+        before = move.lens;
+    }
     ReleaseButton(LeftButton);
 }
 
