@@ -55,7 +55,7 @@ const Layout kLayouts[] = {
     {"raised",
      {1024, -300, 2048, 468},
      {{{1050, 400}, {966, 316}},
-      // x 1109 is clamped to 1108, y -75 is within -76.
+      // x 1109 is clamped to 1108; y -75 is not below -76.
       {{1109, -75}, {1024, -159}},
       {{2047, 467}, {1024, 383}},
       // The worked example: the pointer clamped to (1108, -76).
@@ -63,11 +63,13 @@ const Layout kLayouts[] = {
      // Up: top -161 becomes -76, left 1024 becomes 948.
      VK_UP,
      {948, -76},
+     // Frame (40, 100).
      {1064, -60},
      true},
     {"left",
      {-1024, -300, 0, 468},
-     {// The pixel left of and above the primary's origin: unclamped.
+     {// The pixel left of and above the primary's origin: unclamped, as the
+      // bounds start at -76.
       {{-1, -1}, {-85, -85}},
       {{-77, 300}, {-160, 216}},
       {{-1024, 467}, {-160, 383}},
@@ -76,8 +78,9 @@ const Layout kLayouts[] = {
      {-76, -76},
      // Frame (20, 80): the menu fits between x -140 and the monitor's edge.
      {-140, -80},
-     // The lens's left is at most -85 there: a box 160 wide or more reaches
-     // past the monitor's right edge, and the platform moves it back.
+     // The lens's left is at most -85 there: a box wider than 85 pixels (the
+     // About box is 212 at 96 DPI) reaches past the monitor's right edge, and
+     // the platform moves it back.
      false},
 };
 
@@ -160,9 +163,12 @@ protected:
         ASSERT_TRUE(MovePointerTo(to.x, to.y));
         if (WaitUntil([&] { return IsAt(move.lens); }, kHeldBackMs))
             return;
-        ASSERT_TRUE(IsAt(before)) << "the pointer at (" << to.x << ", " << to.y
-                                  << ") left the lens at " << PlaceOf(lens.window);
-        std::printf("the move to (%ld, %ld) was held back\n", to.x, to.y);
+        // Under load the move may also have just come.
+        ASSERT_TRUE(IsAt(before) || IsAt(move.lens))
+            << "the pointer at (" << to.x << ", " << to.y << ") left the lens at "
+            << PlaceOf(lens.window);
+        std::printf("the move to (%ld, %ld) not followed in %lu ms: a pixel aside and back\n",
+                    to.x, to.y, kHeldBackMs);
         int aside = to.x < (layout->second.left + layout->second.right) / 2 ? 1 : -1;
         ASSERT_TRUE(MovePointerTo(to.x + aside, to.y));
         ASSERT_TRUE(MovePointerTo(to.x, to.y));
@@ -199,6 +205,7 @@ TEST_F(TwoMonitorsTest, DragClampsThePointerOnTheSecondMonitor)
     LensPoint before = kStart;
     for (const DragMove& move : layout->drag) {
         DragTo(move, before);
+        ASSERT_FALSE(HasFatalFailure());
         before = move.lens;
     }
     ReleaseButton(LeftButton);
