@@ -142,10 +142,12 @@ protected:
     void TearDown() override { EndStartedProcesses(); }
 
     // Presses on the crossing of the lens at its start place and waits
-    // until the drag is on.
+    // until the drag is on. Aside and back first: a press goes to the
+    // window under the pointer's last move, which must be the lens.
     void PressOnTheCrossing()
     {
         POINT crossing = {kStart.x + 84, kStart.y + 84};
+        ASSERT_TRUE(MovePointerTo(crossing.x + 1, crossing.y));
         ASSERT_TRUE(MovePointerTo(crossing.x, crossing.y));
         ASSERT_TRUE(WaitForHitTest(lens.window, crossing));
         PressButton(LeftButton);

@@ -845,8 +845,11 @@ FrameComparison WaitForLensFrame(HWND lens, const ScreenPicture& snapshot,
 bool MovePointerTo(int x, int y)
 {
     // Scaled over all monitors: without MOUSEEVENTF_VIRTUALDESK the pointer
-    // stays on the primary one.
+    // stays on the primary one. Wine drops a move with any further flag that
+    // goes where the pointer already is, so the flag only where it is needed.
     RECT desk = VirtualScreenRect();
+    RECT primary = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    bool oneMonitor = EqualRect(&desk, &primary) != FALSE;
     int width = desk.right - desk.left;
     int height = desk.bottom - desk.top;
     INPUT input = {};
@@ -856,7 +859,8 @@ bool MovePointerTo(int x, int y)
         (static_cast<int64_t>(x - desk.left) * 65536 + width - 1) / width);
     input.mi.dy = static_cast<LONG>(
         (static_cast<int64_t>(y - desk.top) * 65536 + height - 1) / height);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    input.mi.dwFlags =
+        MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (oneMonitor ? 0 : MOUSEEVENTF_VIRTUALDESK);
     SendInputs(&input, 1);
     return WaitUntil([&] {
         POINT at;
