@@ -37,7 +37,9 @@ TEST_F(ContextMenuTest, RightClickOpensTheMenuAtThePointerEveryTime)
         RECT rect = WindowRect(popup);
         EXPECT_EQ(at.x, rect.left);
         EXPECT_EQ(at.y, rect.top);
-        EXPECT_NE(0u, GuiThreadInfo(lensThread).flags & GUI_INMENUMODE);
+        // Wine shows the popup before its menu loop sets the menu mode.
+        EXPECT_TRUE(WaitUntil(
+            [&] { return (GuiThreadInfo(lensThread).flags & GUI_INMENUMODE) != 0; }));
         EXPECT_EQ(lens.window, GetWindow(popup, GW_OWNER));
         TapKey(VK_ESCAPE);
         ASSERT_TRUE(WaitUntilClosed(popup)) << "at " << at.x << "," << at.y;
