@@ -23,18 +23,19 @@ build: deps configure
 lint: build
 	@tools/lint.sh
 
-# The whole suite on the usual display, then the display tests on the others,
-# then the display and real-input tests under a window manager with its own
-# tests, which the bare runs leave out.
+# The whole suite on the usual display, then the display tests on the others
+# (the two-monitor tests only there, where a display has two), then the
+# display and real-input tests under a window manager with its own tests,
+# which the bare runs leave out.
 test: build lint repro
-	@tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE window-manager
+	@tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'window-manager|monitors'
 	@tools/test-displays.sh $(BUILD)
 	@tools/test-window-manager.sh $(BUILD)
 
 # The same suite on the second Win32 implementation: Wine 10 from Debian 13,
 # in a root under $(BUILD) made on first use.
 test-wine10: build
-	@tools/wine10.sh $(BUILD) tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE window-manager
+	@tools/wine10.sh $(BUILD) tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'window-manager|monitors'
 	@tools/wine10.sh $(BUILD) tools/test-displays.sh $(BUILD)
 
 run: build

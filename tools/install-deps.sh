@@ -3,9 +3,11 @@
 # Without root it only checks, and names the one command that would install them.
 set -eu
 
+# wine64 gives the 64-bit Windows prefixes; x11-xserver-utils has xrandr,
+# which splits a test screen into two monitors.
 packages="g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake googletest
-wine wine32:i386 xvfb x11-utils imagemagick fonts-wqy-zenhei locales
-cppcheck zip debootstrap bubblewrap gcc libxtst-dev openbox"
+wine wine32:i386 wine64 xvfb x11-utils x11-xserver-utils imagemagick
+fonts-wqy-zenhei locales cppcheck zip debootstrap bubblewrap gcc libxtst-dev openbox"
 
 missing=""
 for p in $packages; do

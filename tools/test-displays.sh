@@ -1,32 +1,43 @@
 #!/bin/bash
-# Runs the tests labelled `display` again on the other displays users have:
-# 125 %, 150 % and 200 % scaling, and 1920 x 1080 and 3840 x 2160 screens. Each
-# display has its own Xvfb, Wine prefix and wineserver, so they run side by
-# side; each run's output is printed when it ends.
+# Runs the tests about what shows where again on the other desktops users
+# have: the tests labelled `display` at 125 %, 150 % and 200 % scaling and on
+# 1920 x 1080 and 3840 x 2160 screens; those and the ones labelled `win64` on
+# 64-bit Windows; the ones labelled `monitors` on two monitors, in three
+# layouts. Each run has its own Xvfb, Wine prefix and wineserver, so they run
+# side by side; each run's output is printed when it ends.
 #   tools/test-displays.sh BUILD_DIR
 set -u
 
 tools=$(cd "$(dirname "$0")" && pwd)
 build_dir=$(cd "$1" && pwd)
-# SCREEN DPI
-displays=("1024x768 120" "1024x768 144" "1024x768 192" "1920x1080 96" "3840x2160 192")
+# NAME LABELS SETTINGS... (of tools/with-wine-display.sh)
+runs=("dpi120 display KESTRUM_DPI=120"
+      "dpi144 display KESTRUM_DPI=144"
+      "dpi192 display KESTRUM_DPI=192"
+      "1920x1080 display KESTRUM_SCREEN=1920x1080"
+      "3840x2160-dpi192 display KESTRUM_SCREEN=3840x2160 KESTRUM_DPI=192"
+      "win64 display|win64 KESTRUM_WINEARCH=win64"
+      "monitors-right monitors KESTRUM_MONITORS=right"
+      "monitors-raised monitors KESTRUM_MONITORS=raised"
+      "monitors-left monitors KESTRUM_MONITORS=left")
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 pids=()
-for display in "${displays[@]}"; do
-    read -r screen dpi <<<"$display"
-    KESTRUM_SCREEN=$screen KESTRUM_DPI=$dpi "$tools/with-wine-display.sh" "$build_dir" \
-        ctest --test-dir "$build_dir" -L display --output-on-failure \
-        >"$logs/$screen-$dpi.log" 2>&1 &
+for run in "${runs[@]}"; do
+    read -r name labels settings <<<"$run"
+    # shellcheck disable=SC2086 # the settings are words on purpose
+    env $settings "$tools/with-wine-display.sh" "$build_dir" \
+        ctest --test-dir "$build_dir" -L "^($labels)\$" --output-on-failure \
+        >"$logs/$name.log" 2>&1 &
     pids+=($!)
 done
 
 failed=0
-for i in "${!displays[@]}"; do
-    read -r screen dpi <<<"${displays[$i]}"
+for i in "${!runs[@]}"; do
+    read -r name _ settings <<<"${runs[$i]}"
     if wait "${pids[$i]}"; then result=passed; else result=FAILED; failed=1; fi
-    echo "---- display $screen at $dpi DPI: $result"
-    cat "$logs/$screen-$dpi.log"
+    echo "---- $name ($settings): $result"
+    cat "$logs/$name.log"
 done
 exit $failed

@@ -11,11 +11,22 @@ build_dir=$(cd "$1" && pwd)
 shift
 root="$build_dir/wine10-root"
 
-# What the tests need inside: Wine (32-bit), a display, CTest, the fonts, and
-# the XTEST library the real-input tests' host driver links.
-root_packages="wine wine32:i386 xvfb x11-utils xauth cmake fonts-wqy-zenhei libxtst6"
+# What the tests need inside: Wine (32-bit, and 64-bit for 64-bit Windows),
+# a display and xrandr, CTest, the fonts, and the XTEST library the real-input
+# tests' host driver links. Two monitors take Xorg's dummy driver and the
+# RandR library of Wine's 32-bit half.
+root_packages="wine wine32:i386 wine64 xvfb x11-utils x11-xserver-utils xauth cmake
+               fonts-wqy-zenhei xserver-xorg-core xserver-xorg-video-dummy libxrandr2:i386
+               libxtst6"
 
-# install_in_root DIR PACKAGES...: apt-get inside the root, logged.
+need_root_user() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The Wine 10 root $root $1; as root, once:  sudo make test-wine10" >&2
+        exit 1
+    fi
+}
+
+# Installs packages inside the root from Debian's archive.
 install_in_root() {
     local dir=$1
     shift
@@ -24,16 +35,22 @@ install_in_root() {
         sh -c "dpkg --add-architecture i386 && apt-get update -q &&
                DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $*" \
         >>"$build_dir/wine10-root.log" 2>&1 || {
-        echo "installing $* in the root failed; see $build_dir/wine10-root.log" >&2
+        echo "installing $* in the Wine 10 root failed; see $build_dir/wine10-root.log" >&2
         exit 1
     }
 }
 
+# The packages of root_packages that a root made before lacks.
+missing_in_root() {
+    bwrap --ro-bind "$root" / --dev /dev --proc /proc --die-with-parent sh -c '
+        for p; do
+            dpkg-query -W -f="\${Status}" "$p" 2>/dev/null | grep -q "install ok installed" ||
+                echo "$p"
+        done' sh $root_packages
+}
+
 make_root() {
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "The Wine 10 root $root is missing; make it once, as root:  sudo make test-wine10" >&2
-        exit 1
-    fi
+    need_root_user "is missing"
     for tool in debootstrap bwrap unshare; do
         if ! command -v "$tool" >/dev/null; then
             echo "$tool is missing: sudo sh tools/install-deps.sh" >&2
@@ -55,24 +72,16 @@ make_root() {
     mv "$partial" "$root"
 }
 
-# A root made before a package joined the list gets it now.
-add_missing_packages() {
-    local missing="" package
-    for package in $root_packages; do
-        bwrap --ro-bind "$root" / --dev /dev --proc /proc \
-            dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-            missing="$missing $package"
-    done
-    [ -z "$missing" ] && return
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "The Wine 10 root lacks$missing; add it once, as root:  sudo make test-wine10" >&2
-        exit 1
+if [ -x "$root/usr/bin/wine" ]; then
+    missing=$(missing_in_root)
+    if [ -n "$missing" ]; then
+        need_root_user "lacks $(echo $missing)"
+        echo "Adding to the Wine 10 root:" $missing
+        install_in_root "$root" $missing
     fi
-    echo "Adding$missing to the Wine 10 root"
-    install_in_root "$root" $missing
-}
-
-if [ -x "$root/usr/bin/wine" ]; then add_missing_packages; else make_root; fi
+else
+    make_root
+fi
 
 # A build made by Debian 12's CMake lists its GoogleTest cases at test time
 # with that CMake's own module, which the root must see at the same path.

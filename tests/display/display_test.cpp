@@ -160,13 +160,10 @@ TEST_F(DisplayTest, DragPutsTheCrossingUnderThePointerFarFromTheOrigin)
 
 TEST_F(DisplayTest, MenuOpensAtThePointer)
 {
-    HWND popup;
-    ASSERT_TRUE(OpenContextMenu(lens.window, display->menuAt, &popup));
-    RECT rect = WindowRect(popup);
+    RECT rect;
+    ASSERT_TRUE(MenuRectOpenedAt(lens.window, display->menuAt, &rect));
     EXPECT_EQ(display->menuAt.x, rect.left);
     EXPECT_EQ(display->menuAt.y, rect.top);
-    TapKey(VK_ESCAPE);
-    EXPECT_TRUE(WaitUntilClosed(popup));
 }
 
 // What the manifest is for: without it, a platform that scales programs

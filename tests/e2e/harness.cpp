@@ -172,30 +172,31 @@ INPUT ButtonInput(MouseButton button, bool down)
     return input;
 }
 
-// A screen coordinate as an absolute pointer move gives it, 0..65535 over
-// the screen. The platform maps it back by truncation: round up.
-LONG ScaledCoordinate(int value, int screenSide)
+// Makes `mouse` an absolute move to screen point `at`, as SendInput takes
+// it: 0..65535 over all monitors, which takes MOUSEEVENTF_VIRTUALDESK
+// (without it the pointer stays on the primary one). Wine drops a move with
+// any further flag that goes where the pointer already is, so the flag only
+// where there is more than one monitor. The platform maps the scaled value
+// back by truncation: round up.
+void PlaceAbsolute(MOUSEINPUT* mouse, POINT at)
 {
-    return static_cast<LONG>((static_cast<int64_t>(value) * 65536 + screenSide - 1) / screenSide);
-}
-
-LONG ScaledX(int x)
-{
-    return ScaledCoordinate(x, GetSystemMetrics(SM_CXSCREEN));
-}
-
-LONG ScaledY(int y)
-{
-    return ScaledCoordinate(y, GetSystemMetrics(SM_CYSCREEN));
+    RECT desk = VirtualScreenRect();
+    RECT primary = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    bool oneMonitor = EqualRect(&desk, &primary) != FALSE;
+    int width = desk.right - desk.left;
+    int height = desk.bottom - desk.top;
+    mouse->dx = static_cast<LONG>((static_cast<int64_t>(at.x - desk.left) * 65536 + width - 1) / width);
+    mouse->dy =
+        static_cast<LONG>((static_cast<int64_t>(at.y - desk.top) * 65536 + height - 1) / height);
+    mouse->dwFlags |=
+        MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (oneMonitor ? 0 : MOUSEEVENTF_VIRTUALDESK);
 }
 
 // A button event that carries its place, as a real mouse's does.
 INPUT PlacedButtonInput(MouseButton button, bool down, POINT at)
 {
     INPUT input = ButtonInput(button, down);
-    input.mi.dx = ScaledX(at.x);
-    input.mi.dy = ScaledY(at.y);
-    input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    PlaceAbsolute(&input.mi, at);
     return input;
 }
 
@@ -340,8 +341,32 @@ FrameComparison Unjudged(const std::string& why)
     return comparison;
 }
 
+BOOL CALLBACK AddMonitorRect(HMONITOR, HDC, LPRECT rect, LPARAM rects)
+{
+    reinterpret_cast<std::vector<RECT>*>(rects)->push_back(*rect);
+    return TRUE;
+}
+
+// The rectangles of all monitors, in screen coordinates.
+std::vector<RECT> MonitorRects()
+{
+    std::vector<RECT> rects;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitorRect, reinterpret_cast<LPARAM>(&rects));
+    return rects;
+}
+
+// Whether a screen point is on one of `monitors`. The virtual screen's
+// corners beside monitors of different heights belong to none.
+bool OnAMonitor(const std::vector<RECT>& monitors, POINT point)
+{
+    for (const RECT& monitor : monitors)
+        if (PtInRect(&monitor, point))
+            return true;
+    return false;
+}
+
 // `shown` against the model's `expected` frame, pixel for pixel, wherever
-// the frame is on the screen and inside `region` (null: everywhere).
+// the frame is on a monitor and inside `region` (null: everywhere).
 FrameComparison JudgeFrame(const ScreenPicture& shown, const std::vector<COLORREF>& expected,
                            const WorkedGeometry& geometry, HRGN region)
 {
@@ -350,17 +375,15 @@ FrameComparison JudgeFrame(const ScreenPicture& shown, const std::vector<COLORRE
     int32_t n = geometry.side;
     if (expected.size() != static_cast<size_t>(S) * S)
         return Unjudged("the model's frame could not be made");
-    int W = GetSystemMetrics(SM_CXSCREEN);
-    int H = GetSystemMetrics(SM_CYSCREEN);
+    std::vector<RECT> monitors = MonitorRects();
     // A block: the frame pixels that lie over one source pixel's share.
     std::vector<char> judged(static_cast<size_t>(n) * n, 0);
     std::vector<char> bad(static_cast<size_t>(n) * n, 0);
     int judgedPixels = 0;
     for (int y = 0; y < S; ++y) {
         for (int x = 0; x < S; ++x) {
-            bool visible = shown.left + x >= 0 && shown.top + y >= 0 && shown.left + x < W &&
-                           shown.top + y < H;
-            if (!visible || (region != nullptr && !PtInRegion(region, x, y)))
+            if (!OnAMonitor(monitors, {shown.left + x, shown.top + y}) ||
+                (region != nullptr && !PtInRegion(region, x, y)))
                 continue;
             ++judgedPixels;
             size_t block = static_cast<size_t>(y * n / S) * n + x * n / S;
@@ -382,7 +405,7 @@ FrameComparison JudgeFrame(const ScreenPicture& shown, const std::vector<COLORRE
     }
     if (judgedPixels * kLeastJudgedShare < S * S)
         return Unjudged("only " + std::to_string(judgedPixels) + " of the " +
-                        std::to_string(S * S) + " frame pixels are on the screen to judge");
+                        std::to_string(S * S) + " frame pixels are on a monitor to judge");
     return comparison;
 }
 
@@ -704,6 +727,14 @@ HWND OpenTestWindow(const RECT& rect, COLORREF color)
 
 // ---------------------------------------------------------------- screen pixels
 
+RECT VirtualScreenRect()
+{
+    int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
 ScreenPicture CaptureScreenRect(const RECT& rect)
 {
     ScreenPicture picture = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
@@ -716,8 +747,8 @@ ScreenPicture CaptureScreenRect(const RECT& rect)
     HBITMAP bitmap = CreatePictureBitmap(screen, picture.width, picture.height, &pixels);
     HGDIOBJ prior = SelectObject(memory, bitmap);
     // A copy reaching past the screen's edges fails as a whole: copy only
-    // the part on the screen, the rest stays black.
-    RECT onScreen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    // the part on the screen (all monitors), the rest stays black.
+    RECT onScreen = VirtualScreenRect();
     IntersectRect(&onScreen, &onScreen, &rect);
     BitBlt(memory, onScreen.left - rect.left, onScreen.top - rect.top,
            onScreen.right - onScreen.left, onScreen.bottom - onScreen.top, screen, onScreen.left,
@@ -839,9 +870,7 @@ bool MovePointerTo(int x, int y)
 {
     INPUT input = {};
     input.type = INPUT_MOUSE;
-    input.mi.dx = ScaledX(x);
-    input.mi.dy = ScaledY(y);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    PlaceAbsolute(&input.mi, {x, y});
     SendInputs(&input, 1);
     // Under Wine a pointer event that the display hands a process late (a
     // window appeared under the pointer's earlier place) moves the pointer

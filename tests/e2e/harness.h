@@ -179,8 +179,12 @@ struct ScreenPicture {
     std::vector<COLORREF> colors;  // top row first
 };
 
+// The rectangle round all monitors, in screen coordinates; with one
+// monitor, the screen.
+RECT VirtualScreenRect();
+
 // Reads a rectangle of the screen through GetDC(NULL) into a 32-bit DIB;
-// what lies beyond the screen reads black.
+// what lies beyond all monitors reads black.
 ScreenPicture CaptureScreenRect(const RECT& rect);
 
 // The colour at one screen point.
@@ -204,7 +208,7 @@ std::string ColorName(COLORREF color);
 // The expected frame is the tests' model (tests/render/reference_frame.h),
 // placed by the hand-worked geometry row for S and Z and drawn with the
 // platform's own stretch, lines, arc and text; the shown frame must equal
-// it pixel for pixel, colour text included, wherever it is on the screen
+// it pixel for pixel, colour text included, wherever it is on a monitor
 // and inside the window's region. A block is the frame pixels over one
 // source pixel's share of the frame.
 struct FrameComparison {
@@ -247,9 +251,9 @@ enum MouseButton { LeftButton, RightButton };
 using InputRoute = void (*)(const INPUT* inputs, UINT count);
 void RouteInput(InputRoute route);
 
-// Moves the pointer with an absolute SendInput move and checks with
-// GetCursorPos that it arrived, moving it again should the platform have
-// put it back elsewhere.
+// Moves the pointer with an absolute SendInput move, on any monitor, and
+// checks with GetCursorPos that it arrived, moving it again should the
+// platform have put it back elsewhere.
 bool MovePointerTo(int x, int y);
 
 void PressButton(MouseButton button);

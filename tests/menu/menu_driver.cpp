@@ -152,6 +152,16 @@ bool OpenContextMenu(HWND lens, POINT at, HWND* popup)
            ClickAt(at.x, at.y, RightButton) && WaitForPopupMenu(WindowThread(lens), popup);
 }
 
+bool MenuRectOpenedAt(HWND lens, POINT at, RECT* rect)
+{
+    HWND popup;
+    if (!OpenContextMenu(lens, at, &popup))
+        return false;
+    *rect = WindowRect(popup);
+    TapKey(VK_ESCAPE);
+    return WaitUntilClosed(popup);
+}
+
 bool OpenAboutBox(HWND lens, HWND* box)
 {
     HWND popup;

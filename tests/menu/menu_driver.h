@@ -39,6 +39,10 @@ bool WaitUntilClosed(HWND hwnd);
 // once its popup menu is up, returned in `popup`.
 bool OpenContextMenu(HWND lens, POINT at, HWND* popup);
 
+// Opens the menu at `at` as above, takes its rectangle into `rect` and
+// dismisses it with Esc; true once it has opened and closed again.
+bool MenuRectOpenedAt(HWND lens, POINT at, RECT* rect);
+
 // Opens the menu at the lens's centre and chooses About with its mnemonic;
 // true once the box is up, returned in `box`.
 bool OpenAboutBox(HWND lens, HWND* box);
