@@ -75,8 +75,9 @@ TEST_F(MouseTest, FirstMovePutsTheCrosshairUnderThePointer)
     EXPECT_EQ(kStartPosition.x, WindowPosition(lens.window).x);
     EXPECT_EQ(kStartPosition.y, WindowPosition(lens.window).y);
 
-    ASSERT_TRUE(MovePointerTo(443, 314));  // client (11, 10)
-    EXPECT_TRUE(WaitForPosition(lens.window, {359, 230}));
+    std::string failure;
+    EXPECT_TRUE(DragPointerTo(lens.window, {443, 314}, {359, 230}, kStartPosition, &failure))
+        << failure;  // client (11, 10)
     EXPECT_TRUE(IsTopmost(lens.window));
     EXPECT_EQ(lens.window, CaptureOf(lens.window));
     ReleaseToEndDrag();
@@ -97,8 +98,9 @@ TEST_F(MouseTest, MoveLeftOfAndAboveTheLensCountsAsNegative)
 {
     ASSERT_TRUE(StartLensWithKeyboard(kBuiltInSettings, &lens));
     PressToDrag({516, 388});  // the crossing: a move there leaves the lens in place
-    ASSERT_TRUE(MovePointerTo(431, 303));
-    EXPECT_TRUE(WaitForPosition(lens.window, {347, 219}));
+    std::string failure;
+    EXPECT_TRUE(DragPointerTo(lens.window, {431, 303}, {347, 219}, kStartPosition, &failure))
+        << failure;
     ReleaseToEndDrag();
 }
 
@@ -121,10 +123,12 @@ TEST_F(MouseTest, DragToTheScreensCornersThenAnArrowBringsTheLensInside)
         {{0, 0}, {-84, -84}},
     };
     PressToDrag({516, 388});
+    LensPoint before = kStartPosition;
     for (const DragStep& step : steps) {
-        ASSERT_TRUE(MovePointerTo(step.pointer.x, step.pointer.y));
-        EXPECT_TRUE(WaitForPosition(lens.window, step.lens))
-            << "pointer at " << step.pointer.x << "," << step.pointer.y;
+        std::string failure;
+        EXPECT_TRUE(DragPointerTo(lens.window, step.pointer, step.lens, before, &failure))
+            << "pointer at " << step.pointer.x << "," << step.pointer.y << ": " << failure;
+        before = step.lens;
     }
     ReleaseToEndDrag();
 

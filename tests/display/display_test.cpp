@@ -148,10 +148,10 @@ TEST_F(DisplayTest, DragPutsTheCrossingUnderThePointerFarFromTheOrigin)
     ASSERT_TRUE(WaitForHitTest(lens.window, crossing));
     PressButton(LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return IsTopmost(lens.window); })) << "no drag began";
-    ASSERT_TRUE(MovePointerTo(display->dragTo.x, display->dragTo.y));
-    EXPECT_TRUE(WaitForPosition(lens.window, display->dragged))
-        << "the lens is at " << WindowPosition(lens.window).x << ","
-        << WindowPosition(lens.window).y;
+    std::string failure;
+    EXPECT_TRUE(DragPointerTo(lens.window, display->dragTo, display->dragged,
+                              {display->start.left, display->start.top}, &failure))
+        << failure;
     ReleaseButton(LeftButton);
     EXPECT_TRUE(WaitUntil([&] { return !IsTopmost(lens.window); }));
 

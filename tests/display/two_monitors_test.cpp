@@ -87,9 +87,6 @@ const Layout kLayouts[] = {
 // The lens's start place: 512 - 80, 384 - 80.
 const LensPoint kStart = {432, 304};
 
-// How long a move may take before it counts as held back by the platform.
-const DWORD kHeldBackMs = 3000;
-
 // Frame (82, 130): on no grid line (multiples of 8) or crosshair line (84),
 // below the colour text, inside the circle.
 const POINT kPlainFramePoint = {82, 130};
@@ -155,34 +152,12 @@ protected:
     }
 
     // Moves the pointer while the drag is on and waits until the lens is at
-    // `move.lens`. The platform now and then holds a move back until the
-    // pointer moves again (under Wine 10 about one in five): the lens must
-    // then still be where the move before put it, `before`, and the pointer
-    // goes a pixel towards the monitor's middle and back.
+    // `move.lens`, or still at `before` for a move the platform held back.
     void DragTo(const DragMove& move, LensPoint before)
     {
-        POINT to = move.pointer;
-        ASSERT_TRUE(MovePointerTo(to.x, to.y));
-        if (WaitUntil([&] { return IsAt(move.lens); }, kHeldBackMs))
-            return;
-        // Under load the move may also have just come.
-        ASSERT_TRUE(IsAt(before) || IsAt(move.lens))
-            << "the pointer at (" << to.x << ", " << to.y << ") left the lens at "
-            << PlaceOf(lens.window);
-        std::printf("the move to (%ld, %ld) not followed in %lu ms: a pixel aside and back\n",
-                    to.x, to.y, kHeldBackMs);
-        int aside = to.x < (layout->second.left + layout->second.right) / 2 ? 1 : -1;
-        ASSERT_TRUE(MovePointerTo(to.x + aside, to.y));
-        ASSERT_TRUE(MovePointerTo(to.x, to.y));
-        EXPECT_TRUE(WaitForPosition(lens.window, move.lens))
-            << "the pointer at (" << to.x << ", " << to.y << ") left the lens at "
-            << PlaceOf(lens.window);
-    }
-
-    bool IsAt(LensPoint place)
-    {
-        LensPoint now = WindowPosition(lens.window);
-        return now.x == place.x && now.y == place.y;
+        std::string failure;
+        ASSERT_TRUE(DragPointerTo(lens.window, move.pointer, move.lens, before, &failure))
+            << "the pointer at (" << move.pointer.x << ", " << move.pointer.y << "): " << failure;
     }
 
     // Drags the lens wholly onto the second monitor and lets go there.

@@ -884,6 +884,60 @@ bool MovePointerTo(int x, int y)
     });
 }
 
+namespace {
+
+// How long a drag's move may take to reach the window before it counts as
+// held back.
+const DWORD kHeldBackMs = 3000;
+
+bool StandsAt(HWND window, LensPoint place)
+{
+    LensPoint now = WindowPosition(window);
+    return now.x == place.x && now.y == place.y;
+}
+
+std::string PlaceText(HWND window)
+{
+    LensPoint now = WindowPosition(window);
+    return "(" + std::to_string(now.x) + ", " + std::to_string(now.y) + ")";
+}
+
+}  // namespace
+
+bool DragPointerTo(HWND window, POINT to, LensPoint expected, LensPoint before,
+                   std::string* failure)
+{
+    if (!MovePointerTo(to.x, to.y)) {
+        *failure = "the pointer did not get to its place";
+        return false;
+    }
+    if (WaitUntil([&] { return StandsAt(window, expected); }, kHeldBackMs))
+        return true;
+    // Real input is not held back: there a move not followed is lost.
+    if (inputRoute != nullptr) {
+        *failure = "the window stands at " + PlaceText(window) + " and has not followed";
+        return false;
+    }
+    // Under load the move may also have just come.
+    if (!StandsAt(window, before) && !StandsAt(window, expected)) {
+        *failure = "the window stands at " + PlaceText(window) + ", neither where the move " +
+                   "before put it nor where this one does";
+        return false;
+    }
+    std::printf("the move to (%ld, %ld) was held back: a pixel aside and back\n", to.x, to.y);
+    // Towards the middle of the pointer's monitor, so that it stays on one.
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromPoint(to, MONITOR_DEFAULTTONEAREST), &monitor);
+    int aside = to.x < (monitor.rcMonitor.left + monitor.rcMonitor.right) / 2 ? 1 : -1;
+    if (!MovePointerTo(to.x + aside, to.y) || !MovePointerTo(to.x, to.y) ||
+        !WaitUntil([&] { return StandsAt(window, expected); })) {
+        *failure = "after a pixel aside and back the window stands at " + PlaceText(window);
+        return false;
+    }
+    return true;
+}
+
 void PressButton(MouseButton button)
 {
     INPUT input = ButtonInput(button, true);

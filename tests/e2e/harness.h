@@ -256,6 +256,16 @@ void RouteInput(InputRoute route);
 // platform have put it back elsewhere.
 bool MovePointerTo(int x, int y);
 
+// While `window` is dragged: moves the pointer to `to` and waits until the
+// window stands at `expected`. The platform now and then holds a move made
+// with SendInput back until the pointer moves again (under Wine 10 as often
+// as one wait in five): the window must then still stand at `before`, where
+// the move before put it, and the pointer goes a pixel aside and back. Real
+// input (a route) is never held back. False otherwise, with `failure` saying
+// where the window stood.
+bool DragPointerTo(HWND window, POINT to, LensPoint expected, LensPoint before,
+                   std::string* failure);
+
 void PressButton(MouseButton button);
 void ReleaseButton(MouseButton button);
 
