@@ -141,10 +141,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PlatformStretch, ::testing::ValuesIn(kStretchCas
 // records drawing and holds no pixels. Without the platform's mapping the
 // frame must show and pick the off-screen grey, whatever the frame's memory
 // held, rather than a picture placed by a mapping that was never measured.
+// S 150 at zoom 10 (a side of 15) is a pair that no other test here has
+// measured: a mapping held from an earlier measurement would serve instead.
 TEST(FailedStretch, FrameShowsAndPicksTheGreyOnly)
 {
-    const int S = 160;
-    const LensSettingsRecord squareNoOverlays = {S, 8, 0, 0, 0, 0, 0};
+    const int S = 150;
+    const LensSettingsRecord squareNoOverlays = {S, 10, 0, 0, 0, 0, 0};
     const uint32_t kPictureColor = 0x00336699;
     std::vector<uint32_t> screen(1024 * 768, kPictureColor);
     const PixelPicture source = {screen.data(), 1024, 768};
@@ -152,7 +154,7 @@ TEST(FailedStretch, FrameShowsAndPicksTheGreyOnly)
 
     HDC metafile = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, metafile);
-    ASSERT_FALSE(StretchBlt(metafile, 0, 1, S, 1, metafile, 0, 0, 20, 1, SRCCOPY))
+    ASSERT_FALSE(StretchBlt(metafile, 0, 1, S, 1, metafile, 0, 0, 15, 1, SRCCOPY))
         << "the platform stretched from a metafile: this test cannot make the stretch fail";
     COLORREF picked = ComposeFrame(metafile, frameBits.data(), source, {432, 304}, squareNoOverlays);
     DeleteEnhMetaFile(CloseEnhMetaFile(metafile));
