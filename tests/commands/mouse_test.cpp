@@ -161,6 +161,7 @@ TEST_F(MouseTest, SecondPressOfADoubleClickStartsNoDrag)
 {
     StartAtZoomNineAndRewriteTheFile(SettingsText(WithZoom(kBuiltInSettings, 4)).c_str());
     ASSERT_TRUE(MovePointerTo(crossing.x, crossing.y));
+    ASSERT_TRUE(WaitForHitTest(lens.window, crossing));
     PressButton(LeftButton);
     ReleaseButton(LeftButton);
     PressButton(LeftButton);

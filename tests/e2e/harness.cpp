@@ -34,6 +34,8 @@ bool clipboardHeld;                      // the test process holds the clipboard
 HWND clipboardOwner;                     // hidden window the test process uses the clipboard with
 HANDLE killJob;                          // kills the started processes if the test dies
 InputRoute inputRoute;                   // where input goes instead of SendInput, if set
+bool pointerPlaced;                      // the harness has moved the pointer
+POINT pointerPlace;                      // where it last moved it
 
 void JoinKillJob(HANDLE process)
 {
@@ -872,6 +874,8 @@ bool MovePointerTo(int x, int y)
     input.type = INPUT_MOUSE;
     PlaceAbsolute(&input.mi, {x, y});
     SendInputs(&input, 1);
+    pointerPlaced = true;
+    pointerPlace = {x, y};
     // Under Wine a pointer event that the display hands a process late (a
     // window appeared under the pointer's earlier place) moves the pointer
     // back there: found elsewhere, it is sent here again.
@@ -938,9 +942,21 @@ bool DragPointerTo(HWND window, POINT to, LensPoint expected, LensPoint before,
     return true;
 }
 
+namespace {
+
+// A button event at the pointer's place, as a real mouse's carries it (see
+// PressButtonAt); where the harness has not yet moved the pointer, at none.
+INPUT ButtonAtPointer(MouseButton button, bool down)
+{
+    return pointerPlaced ? PlacedButtonInput(button, down, pointerPlace)
+                         : ButtonInput(button, down);
+}
+
+}  // namespace
+
 void PressButton(MouseButton button)
 {
-    INPUT input = ButtonInput(button, true);
+    INPUT input = ButtonAtPointer(button, true);
     SendInputs(&input, 1);
     buttonDown[button] = true;
 }
@@ -949,12 +965,14 @@ void PressButtonAt(POINT at, MouseButton button)
 {
     INPUT input = PlacedButtonInput(button, true, at);
     SendInputs(&input, 1);
+    pointerPlaced = true;
+    pointerPlace = at;
     buttonDown[button] = true;
 }
 
 void ReleaseButton(MouseButton button)
 {
-    INPUT input = ButtonInput(button, false);
+    INPUT input = ButtonAtPointer(button, false);
     SendInputs(&input, 1);
     buttonDown[button] = false;
 }
@@ -989,8 +1007,8 @@ bool DoubleClickAt(int x, int y)
 {
     if (!MovePointerTo(x, y))
         return false;
-    INPUT inputs[] = {ButtonInput(LeftButton, true), ButtonInput(LeftButton, false),
-                      ButtonInput(LeftButton, true), ButtonInput(LeftButton, false)};
+    INPUT inputs[] = {ButtonAtPointer(LeftButton, true), ButtonAtPointer(LeftButton, false),
+                      ButtonAtPointer(LeftButton, true), ButtonAtPointer(LeftButton, false)};
     SendInputs(inputs, 4);
     return true;
 }
@@ -1019,21 +1037,58 @@ void TapKey(WORD virtualKey, unsigned modifiers)
     HoldKey(virtualKey, 1, modifiers);
 }
 
-// Under Wine 10, when a window's process handles the display's crossing
-// event (as after its own restack, the end of a drag), it takes the display's
-// key map as the truth and releases the modifiers that SendInput pressed,
-// which the display never saw: the key then comes without them. So the
-// foreground window's thread first handles what has reached it, and the
-// whole stroke goes in one call.
+namespace {
+
+bool AllHeld(const std::vector<WORD>& keys)
+{
+    for (WORD key : keys) {
+        if (GetAsyncKeyState(key) >= 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Under Wine 10 every pointer move made with SendInput ends in a crossing
+// event for the window under the pointer: the platform grabs the display's
+// pointer to warp it, then lets go. The window's process, handling that event,
+// takes the display's key map as the truth and lets go of every key that
+// SendInput holds, which the display never saw; a key sent meanwhile comes
+// without its modifiers. So the modifiers go down on their own, and the key
+// follows only once the foreground thread has answered twice with them still
+// down: what the platform let go is found there and pressed again.
 void HoldKey(WORD virtualKey, int repeats, unsigned modifiers)
 {
     HWND target = GetForegroundWindow();
-    if (target != nullptr)
-        AnswersMessages(target);
     std::vector<WORD> held = ModifierKeys(modifiers);
-    std::vector<INPUT> stroke;
+    std::vector<INPUT> downs;
     for (WORD key : held)
-        stroke.push_back(KeyInput(key, true));
+        downs.push_back(KeyInput(key, true));
+    if (!held.empty()) {
+        SendInputs(downs.data(), static_cast<UINT>(downs.size()));
+        // SendInput sets the key state before it returns; a route's keys
+        // reach it only once the display has passed them on.
+        bool letGoIfUp = inputRoute == nullptr;
+        int steadyLooks = 0;
+        bool steady = WaitUntil([&] {
+            if (!AllHeld(held)) {
+                if (letGoIfUp)
+                    SendInputs(downs.data(), static_cast<UINT>(downs.size()));
+                steadyLooks = 0;
+                return false;
+            }
+            if (target != nullptr)
+                AnswersMessages(target);
+            steadyLooks = AllHeld(held) ? steadyLooks + 1 : 0;
+            return steadyLooks >= 2;
+        });
+        if (!steady)
+            std::fprintf(stderr, "HoldKey: the modifiers of key %u never stayed down\n", virtualKey);
+    } else if (target != nullptr) {
+        AnswersMessages(target);
+    }
+    std::vector<INPUT> stroke;
     for (int i = 0; i < repeats; ++i)
         stroke.push_back(KeyInput(virtualKey, true));
     stroke.push_back(KeyInput(virtualKey, false));

@@ -266,6 +266,8 @@ bool MovePointerTo(int x, int y);
 bool DragPointerTo(HWND window, POINT to, LensPoint expected, LensPoint before,
                    std::string* failure);
 
+// Press and release the button at the place the harness last moved the
+// pointer to, each event carrying it (see PressButtonAt).
 void PressButton(MouseButton button);
 void ReleaseButton(MouseButton button);
 
