@@ -922,10 +922,24 @@ bool DragPointerTo(HWND window, POINT to, LensPoint expected, LensPoint before,
         *failure = "the window stands at " + PlaceText(window) + " and has not followed";
         return false;
     }
+    // A pointer event that the display hands a process late puts the
+    // platform's pointer back where that event was (see MovePointerTo), even
+    // after it had arrived here, and the window follows it: found there, the
+    // pointer is moved here again.
+    POINT now;
+    if (GetCursorPos(&now) && (now.x != to.x || now.y != to.y)) {
+        std::printf("the pointer was put back to (%ld, %ld) from (%ld, %ld): moved again\n",
+                    now.x, now.y, to.x, to.y);
+        if (MovePointerTo(to.x, to.y) && WaitUntil([&] { return StandsAt(window, expected); }))
+            return true;
+        *failure = "after the pointer was put back and moved again the window stands at " +
+                   PlaceText(window);
+        return false;
+    }
     // Under load the move may also have just come.
     if (!StandsAt(window, before) && !StandsAt(window, expected)) {
         *failure = "the window stands at " + PlaceText(window) + ", neither where the move " +
-                   "before put it nor where this one does";
+                   "before put it nor where this one does, with the pointer there";
         return false;
     }
     std::printf("the move to (%ld, %ld) was held back: a pixel aside and back\n", to.x, to.y);

@@ -260,9 +260,10 @@ bool MovePointerTo(int x, int y);
 // window stands at `expected`. The platform now and then holds a move made
 // with SendInput back until the pointer moves again (under Wine 10 as often
 // as one wait in five): the window must then still stand at `before`, where
-// the move before put it, and the pointer goes a pixel aside and back. Real
-// input (a route) is never held back. False otherwise, with `failure` saying
-// where the window stood.
+// the move before put it, and the pointer goes a pixel aside and back. Should
+// a late pointer event have put the pointer back elsewhere, it is moved here
+// again. Real input (a route) is never held back. False otherwise, with
+// `failure` saying where the window stood.
 bool DragPointerTo(HWND window, POINT to, LensPoint expected, LensPoint before,
                    std::string* failure);
 
