@@ -712,6 +712,22 @@ bool BringToForeground(HWND hwnd)
     });
 }
 
+std::string HitTestName(POINT at)
+{
+    HWND window = GetAncestor(WindowFromPoint(at), GA_ROOT);
+    if (window == nullptr)
+        return "no window";
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof className);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    RECT rect = WindowRect(window);
+    char name[160];
+    std::snprintf(name, sizeof name, "a window of class \"%s\" (process %lu) at (%ld, %ld)-(%ld, %ld)",
+                  className, process, rect.left, rect.top, rect.right, rect.bottom);
+    return name;
+}
+
 HWND OpenTestWindow(const RECT& rect, COLORREF color)
 {
     RegisterTestWindowClassOnce();

@@ -162,6 +162,10 @@ bool RepaintAndWait(HWND hwnd);
 // Makes the window the foreground window and checks that it is.
 bool BringToForeground(HWND hwnd);
 
+// The window that the platform's hit test puts at screen point `at`, for a
+// failure message: its top-level window's class, process and rectangle.
+std::string HitTestName(POINT at);
+
 // A small window of the test process at `rect`, filled with `color`; it can
 // take activation away from the lens. Its class asks for double clicks.
 // Destroyed by EndStartedProcesses.

@@ -98,8 +98,15 @@ bool ReadyForPressInBox(HWND box, POINT at, std::string* failure)
         *failure = "the box did not become the foreground window";
         return false;
     }
-    if (!MovePointerTo(at.x, at.y) || !WaitForHitTest(box, at)) {
-        *failure = "the pointer did not reach the box at the press";
+    if (!MovePointerTo(at.x, at.y)) {
+        POINT pointer = {};
+        GetCursorPos(&pointer);
+        *failure = "the pointer did not reach the box at the press: it is at (" +
+                   std::to_string(pointer.x) + ", " + std::to_string(pointer.y) + ")";
+        return false;
+    }
+    if (!WaitForHitTest(box, at)) {
+        *failure = "the platform puts " + HitTestName(at) + ", not the box, at the press";
         return false;
     }
     return true;

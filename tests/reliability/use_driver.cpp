@@ -25,13 +25,6 @@ const DWORD kStallTimeoutMs = 3000;
 // frame pixel that a drag keeps under a pointer on the screen.
 const int32_t kCrossing = 84;
 
-std::string ClassNameOf(HWND hwnd)
-{
-    char name[64] = "";
-    GetClassNameA(hwnd, name, sizeof name);
-    return name;
-}
-
 std::string PlaceName(LensPoint p)
 {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
@@ -134,8 +127,7 @@ bool DriveDrag(const StartedProcess& lens, int moves, UseState* state, std::stri
         return false;
     }
     if (!WaitForHitTest(lens.window, press)) {
-        *failure = "the platform puts a window of class \"" +
-                   ClassNameOf(WindowFromPoint(press)) + "\", not the lens, at " +
+        *failure = "the platform puts " + HitTestName(press) + ", not the lens, at " +
                    PlaceName({press.x, press.y});
         return false;
     }
