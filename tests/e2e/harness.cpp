@@ -952,13 +952,17 @@ bool DragPointerTo(HWND window, POINT to, LensPoint expected, LensPoint before,
                    PlaceText(window);
         return false;
     }
-    // Under load the move may also have just come.
-    if (!StandsAt(window, before) && !StandsAt(window, expected)) {
-        *failure = "the window stands at " + PlaceText(window) + ", neither where the move " +
-                   "before put it nor where this one does, with the pointer there";
-        return false;
-    }
-    std::printf("the move to (%ld, %ld) was held back: a pixel aside and back\n", to.x, to.y);
+    // Held back, the window stands where the move before put it. Under Wine 8
+    // with two monitors it was also seen where the pointer's place two moves
+    // before put it, the pointer here: an old pointer event handed to the
+    // window after the newer ones. Either way the pointer goes a pixel aside
+    // and back, and the window must then stand where this move puts it.
+    if (StandsAt(window, before))
+        std::printf("the move to (%ld, %ld) was held back: a pixel aside and back\n", to.x, to.y);
+    else
+        std::printf("at the move to (%ld, %ld) the window stands at %s, where an older pointer "
+                    "event put it: a pixel aside and back\n",
+                    to.x, to.y, PlaceText(window).c_str());
     // Towards the middle of the pointer's monitor, so that it stays on one.
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;

@@ -263,11 +263,11 @@ bool MovePointerTo(int x, int y);
 // While `window` is dragged: moves the pointer to `to` and waits until the
 // window stands at `expected`. The platform now and then holds a move made
 // with SendInput back until the pointer moves again (under Wine 10 as often
-// as one wait in five): the window must then still stand at `before`, where
-// the move before put it, and the pointer goes a pixel aside and back. Should
-// a late pointer event have put the pointer back elsewhere, it is moved here
-// again. Real input (a route) is never held back. False otherwise, with
-// `failure` saying where the window stood.
+// as one wait in five), or hands the window an older pointer event after the
+// newer ones: the pointer then goes a pixel aside and back. Should a late
+// pointer event have put the pointer back elsewhere, it is moved here again.
+// Real input (a route) is never held back. False when the window does not
+// end at `expected`, with `failure` saying where it stood.
 bool DragPointerTo(HWND window, POINT to, LensPoint expected, LensPoint before,
                    std::string* failure);
 
