@@ -1082,8 +1082,6 @@ bool AllHeld(const std::vector<WORD>& keys)
     return true;
 }
 
-}  // namespace
-
 // Under Wine 10 every pointer move made with SendInput ends in a crossing
 // event for the window under the pointer: the platform grabs the display's
 // pointer to warp it, then lets go. The window's process, handling that event,
@@ -1091,38 +1089,47 @@ bool AllHeld(const std::vector<WORD>& keys)
 // SendInput holds, which the display never saw; a key sent meanwhile comes
 // without its modifiers. So the modifiers go down on their own, and the key
 // follows only once the foreground thread has answered twice with them still
-// down: what the platform let go is found there and pressed again.
+// down: what the platform let go is found there and pressed again. (SendInput
+// sets the key state before it returns, so a modifier up is one let go.)
+void PressModifiersUntilSteady(const std::vector<WORD>& held, HWND target)
+{
+    std::vector<INPUT> downs;
+    for (WORD key : held)
+        downs.push_back(KeyInput(key, true));
+    SendInputs(downs.data(), static_cast<UINT>(downs.size()));
+    int steadyLooks = 0;
+    bool steady = WaitUntil([&] {
+        if (!AllHeld(held)) {
+            SendInputs(downs.data(), static_cast<UINT>(downs.size()));
+            steadyLooks = 0;
+            return false;
+        }
+        if (target != nullptr)
+            AnswersMessages(target);
+        steadyLooks = AllHeld(held) ? steadyLooks + 1 : 0;
+        return steadyLooks >= 2;
+    });
+    if (!steady)
+        std::fprintf(stderr, "the modifiers pressed never stayed down\n");
+}
+
+}  // namespace
+
 void HoldKey(WORD virtualKey, int repeats, unsigned modifiers)
 {
     HWND target = GetForegroundWindow();
     std::vector<WORD> held = ModifierKeys(modifiers);
-    std::vector<INPUT> downs;
-    for (WORD key : held)
-        downs.push_back(KeyInput(key, true));
-    if (!held.empty()) {
-        SendInputs(downs.data(), static_cast<UINT>(downs.size()));
-        // SendInput sets the key state before it returns; a route's keys
-        // reach it only once the display has passed them on.
-        bool letGoIfUp = inputRoute == nullptr;
-        int steadyLooks = 0;
-        bool steady = WaitUntil([&] {
-            if (!AllHeld(held)) {
-                if (letGoIfUp)
-                    SendInputs(downs.data(), static_cast<UINT>(downs.size()));
-                steadyLooks = 0;
-                return false;
-            }
-            if (target != nullptr)
-                AnswersMessages(target);
-            steadyLooks = AllHeld(held) ? steadyLooks + 1 : 0;
-            return steadyLooks >= 2;
-        });
-        if (!steady)
-            std::fprintf(stderr, "HoldKey: the modifiers of key %u never stayed down\n", virtualKey);
-    } else if (target != nullptr) {
-        AnswersMessages(target);
-    }
     std::vector<INPUT> stroke;
+    // Keys sent through a route are pressed on the display itself, which then
+    // knows them: the whole stroke goes at once.
+    if (!held.empty() && inputRoute == nullptr) {
+        PressModifiersUntilSteady(held, target);
+    } else {
+        if (target != nullptr)
+            AnswersMessages(target);
+        for (WORD key : held)
+            stroke.push_back(KeyInput(key, true));
+    }
     for (int i = 0; i < repeats; ++i)
         stroke.push_back(KeyInput(virtualKey, true));
     stroke.push_back(KeyInput(virtualKey, false));
