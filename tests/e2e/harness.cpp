@@ -712,9 +712,8 @@ bool BringToForeground(HWND hwnd)
     });
 }
 
-std::string HitTestName(POINT at)
+std::string WindowName(HWND window)
 {
-    HWND window = GetAncestor(WindowFromPoint(at), GA_ROOT);
     if (window == nullptr)
         return "no window";
     char className[64] = "";
@@ -726,6 +725,11 @@ std::string HitTestName(POINT at)
     std::snprintf(name, sizeof name, "a window of class \"%s\" (process %lu) at (%ld, %ld)-(%ld, %ld)",
                   className, process, rect.left, rect.top, rect.right, rect.bottom);
     return name;
+}
+
+std::string HitTestName(POINT at)
+{
+    return WindowName(GetAncestor(WindowFromPoint(at), GA_ROOT));
 }
 
 HWND OpenTestWindow(const RECT& rect, COLORREF color)
@@ -895,13 +899,23 @@ bool MovePointerTo(int x, int y)
     // Under Wine a pointer event that the display hands a process late (a
     // window appeared under the pointer's earlier place) moves the pointer
     // back there: found elsewhere, it is sent here again.
-    return WaitUntil([&] {
-        POINT at;
-        if (GetCursorPos(&at) && at.x == x && at.y == y)
-            return true;
-        SendInputs(&input, 1);
-        return false;
-    });
+    POINT at = {};
+    if (WaitUntil([&] {
+            if (GetCursorPos(&at) && at.x == x && at.y == y)
+                return true;
+            SendInputs(&input, 1);
+            return false;
+        }))
+        return true;
+    // What can keep a pointer from its place: a clip rectangle, which the
+    // platform may also set for the foreground window.
+    RECT clip = {};
+    GetClipCursor(&clip);
+    std::printf("the pointer did not reach (%d, %d): it is at (%ld, %ld), the platform keeps it "
+                "within (%ld, %ld)-(%ld, %ld), the foreground window is %s\n",
+                x, y, at.x, at.y, clip.left, clip.top, clip.right, clip.bottom,
+                WindowName(GetForegroundWindow()).c_str());
+    return false;
 }
 
 namespace {

@@ -162,8 +162,11 @@ bool RepaintAndWait(HWND hwnd);
 // Makes the window the foreground window and checks that it is.
 bool BringToForeground(HWND hwnd);
 
+// A window for a failure message: its class, process and rectangle.
+std::string WindowName(HWND window);
+
 // The window that the platform's hit test puts at screen point `at`, for a
-// failure message: its top-level window's class, process and rectangle.
+// failure message: its top-level window.
 std::string HitTestName(POINT at);
 
 // A small window of the test process at `rect`, filled with `color`; it can
@@ -257,7 +260,8 @@ void RouteInput(InputRoute route);
 
 // Moves the pointer with an absolute SendInput move, on any monitor, and
 // checks with GetCursorPos that it arrived, moving it again should the
-// platform have put it back elsewhere.
+// platform have put it back elsewhere. A pointer that never arrives is
+// reported with what may hold it: the clip rectangle and the foreground.
 bool MovePointerTo(int x, int y);
 
 // While `window` is dragged: moves the pointer to `to` and waits until the

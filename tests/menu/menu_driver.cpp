@@ -99,10 +99,7 @@ bool ReadyForPressInBox(HWND box, POINT at, std::string* failure)
         return false;
     }
     if (!MovePointerTo(at.x, at.y)) {
-        POINT pointer = {};
-        GetCursorPos(&pointer);
-        *failure = "the pointer did not reach the box at the press: it is at (" +
-                   std::to_string(pointer.x) + ", " + std::to_string(pointer.y) + ")";
+        *failure = "the pointer did not reach the box at the press (its place is printed above)";
         return false;
     }
     if (!WaitForHitTest(box, at)) {
