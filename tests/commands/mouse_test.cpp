@@ -17,11 +17,19 @@ protected:
     void SetUp() override { ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop)); }
     void TearDown() override { EndStartedProcesses(); }
 
-    // Presses the left button at `point` and waits until the drag is on.
-    void PressToDrag(POINT point)
+    // The pointer at `point`, where the platform's hit test gives the lens,
+    // so that a press there goes to it.
+    void PointAt(POINT point)
     {
         ASSERT_TRUE(MovePointerTo(point.x, point.y));
         ASSERT_TRUE(WaitForHitTest(lens.window, point));
+    }
+
+    // Presses the left button at `point` and waits until the drag is on.
+    void PressToDrag(POINT point)
+    {
+        PointAt(point);
+        ASSERT_FALSE(HasFatalFailure());
         PressButtonAt(point, LeftButton);
         ASSERT_TRUE(WaitUntil([&] { return IsTopmost(lens.window); })) << "no drag began";
         EXPECT_TRUE(WaitUntil([&] { return CaptureOf(lens.window) == lens.window; }))
@@ -160,8 +168,8 @@ TEST_F(MouseTest, ReleaseWithoutADragMakesTheLensNotTopmost)
 TEST_F(MouseTest, SecondPressOfADoubleClickStartsNoDrag)
 {
     StartAtZoomNineAndRewriteTheFile(SettingsText(WithZoom(kBuiltInSettings, 4)).c_str());
-    ASSERT_TRUE(MovePointerTo(crossing.x, crossing.y));
-    ASSERT_TRUE(WaitForHitTest(lens.window, crossing));
+    PointAt(crossing);
+    ASSERT_FALSE(HasFatalFailure());
     PressButton(LeftButton);
     ReleaseButton(LeftButton);
     PressButton(LeftButton);
@@ -196,6 +204,8 @@ TEST_P(ResetZoomTest, DoubleClickTakesTheZoomFromTheFile)
 {
     const ResetCase& resetCase = GetParam();
     StartAtZoomNineAndRewriteTheFile(resetCase.deleted ? nullptr : resetCase.iniText.c_str());
+    PointAt(crossing);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(DoubleClickAt(crossing.x, crossing.y));
     FrameComparison frame =
         WaitForLensFrame(lens.window, startUp, WithZoom(kBuiltInSettings, resetCase.zoom));

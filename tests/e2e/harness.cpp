@@ -982,12 +982,26 @@ bool DragPointerTo(HWND window, POINT to, LensPoint expected, LensPoint before,
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoA(MonitorFromPoint(to, MONITOR_DEFAULTTONEAREST), &monitor);
     int aside = to.x < (monitor.rcMonitor.left + monitor.rcMonitor.right) / 2 ? 1 : -1;
-    if (!MovePointerTo(to.x + aside, to.y) || !MovePointerTo(to.x, to.y) ||
-        !WaitUntil([&] { return StandsAt(window, expected); })) {
+    if (!NudgeUntilFollowed(to, {to.x + aside, to.y}, kHeldBackMs,
+                            [&] { return StandsAt(window, expected); })) {
         *failure = "after a pixel aside and back the window stands at " + PlaceText(window);
         return false;
     }
     return true;
+}
+
+bool NudgeUntilFollowed(POINT at, POINT aside, DWORD lagMs,
+                        const std::function<bool()>& followed)
+{
+    int nudges = 0;
+    return WaitUntil([&] {
+        if (nudges++ > 0)
+            std::printf("the move back to (%ld, %ld) was held back too: aside and back again\n",
+                        at.x, at.y);
+        MovePointerTo(aside.x, aside.y);
+        MovePointerTo(at.x, at.y);
+        return WaitUntil(followed, lagMs);
+    });
 }
 
 namespace {

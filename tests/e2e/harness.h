@@ -268,12 +268,20 @@ bool MovePointerTo(int x, int y);
 // window stands at `expected`. The platform now and then holds a move made
 // with SendInput back until the pointer moves again (under Wine 10 as often
 // as one wait in five), or hands the window an older pointer event after the
-// newer ones: the pointer then goes a pixel aside and back. Should a late
-// pointer event have put the pointer back elsewhere, it is moved here again.
-// Real input (a route) is never held back. False when the window does not
-// end at `expected`, with `failure` saying where it stood.
+// newer ones: the pointer then goes a pixel aside and back (see
+// NudgeUntilFollowed). Should a late pointer event have put the pointer back
+// elsewhere, it is moved here again. Real input (a route) is never held
+// back. False when the window does not end at `expected`, with `failure`
+// saying where it stood.
 bool DragPointerTo(HWND window, POINT to, LensPoint expected, LensPoint before,
                    std::string* failure);
+
+// For a move that the platform holds back: the pointer goes a pixel to
+// `aside` and back to `at`, then `followed` has `lagMs` to hold. A move that
+// brings a held-back one can itself be held back, so this goes on until
+// `followed` holds or the harness's wait is over.
+bool NudgeUntilFollowed(POINT at, POINT aside, DWORD lagMs,
+                        const std::function<bool()>& followed);
 
 // Press and release the button at the place the harness last moved the
 // pointer to, each event carrying it (see PressButtonAt).

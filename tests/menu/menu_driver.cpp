@@ -205,9 +205,8 @@ bool DragBoxBy(HWND box, POINT at, POINT offset, std::string* failure)
     };
     const DWORD kLagMs = 2000;
     POINT end = {at.x + offset.x, at.y + offset.y};
-    bool caughtUp = WaitUntil(followed, kLagMs) ||
-                    (MovePointerTo(end.x + 1, end.y) && MovePointerTo(end.x, end.y) &&
-                     WaitUntil(followed));
+    bool caughtUp =
+        WaitUntil(followed, kLagMs) || NudgeUntilFollowed(end, {end.x + 1, end.y}, kLagMs, followed);
     ReleaseButton(LeftButton);
     if (!caughtUp) {
         *failure = "the box is at " + std::to_string(now.left) + "," + std::to_string(now.top);
