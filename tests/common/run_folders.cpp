@@ -107,8 +107,13 @@ bool StartHostCommand(const std::string& commandLine)
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &info))
         return false;
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
+    // A host program has no process handle, and Wine leaves whatever the
+    // thread handle's place held: closing that could close a handle of this
+    // process (a listening socket was seen to go so).
+    if (info.hProcess != nullptr) {
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
     return true;
 }
 
