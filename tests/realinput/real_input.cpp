@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <string>
-#include <vector>
 
 #include "tests/common/run_folders.h"
 #include "tests/e2e/harness.h"
@@ -94,65 +92,33 @@ bool DriverReady()
     return driver != INVALID_SOCKET;
 }
 
-// Sends the command lines together, then reads the driver's one-line answer
-// to each.
-bool AskAll(const std::vector<std::string>& commands, std::vector<std::string>* answers)
+// Sends one command line and reads the driver's one-line answer.
+bool Ask(const std::string& command, std::string* answer)
 {
     if (!DriverReady())
         return false;
-    std::string lines;
-    for (const std::string& command : commands)
-        lines += command + "\n";
-    if (send(driver, lines.data(), static_cast<int>(lines.size()), 0) !=
-        static_cast<int>(lines.size())) {
-        Fail("the XTEST driver's connection broke at \"" + commands.front() + "\"");
+    std::string line = command + "\n";
+    if (send(driver, line.data(), static_cast<int>(line.size()), 0) !=
+        static_cast<int>(line.size())) {
+        Fail("the XTEST driver's connection broke at \"" + command + "\"");
         return false;
     }
-    answers->clear();
-    for (const std::string& command : commands) {
-        std::string answer;
-        char c = 0;
-        while (recv(driver, &c, 1, 0) == 1 && c != '\n')
-            answer += c;
-        if (c != '\n') {
-            Fail("the XTEST driver did not answer \"" + command + "\"");
-            return false;
-        }
-        answers->push_back(answer);
+    answer->clear();
+    char c;
+    while (recv(driver, &c, 1, 0) == 1) {
+        if (c == '\n')
+            return true;
+        *answer += c;
     }
-    return true;
+    Fail("the XTEST driver did not answer \"" + command + "\"");
+    return false;
 }
-
-bool Ask(const std::string& command, std::string* answer)
-{
-    std::vector<std::string> answers;
-    if (!AskAll({command}, &answers))
-        return false;
-    *answer = answers.front();
-    return true;
-}
-
-// The events of one SendInput call go to the driver together, and it makes
-// them one after another, as a device would: were each to wait on this
-// process, a loaded machine could stretch a double click's two clicks
-// beyond the double-click time.
-std::vector<std::string> pending;
 
 void Send(const std::string& command)
 {
-    pending.push_back(command);
-}
-
-void SendPending()
-{
-    std::vector<std::string> answers;
-    std::vector<std::string> commands;
-    commands.swap(pending);
-    if (commands.empty() || !AskAll(commands, &answers))
-        return;
-    for (size_t i = 0; i < commands.size(); ++i)
-        if (answers[i] != "ok")
-            Fail("the XTEST driver answered \"" + answers[i] + "\" to \"" + commands[i] + "\"");
+    std::string answer;
+    if (Ask(command, &answer) && answer != "ok")
+        Fail("the XTEST driver answered \"" + answer + "\" to \"" + command + "\"");
 }
 
 std::string KeysymOf(WORD virtualKey)
@@ -240,7 +206,6 @@ void SendThroughXtest(const INPUT* inputs, UINT count)
         else if (inputs[i].type == INPUT_KEYBOARD)
             SendKey(inputs[i].ki);
     }
-    SendPending();
 }
 
 // Every test program built with this file sends its input so, from its
