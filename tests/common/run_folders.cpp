@@ -107,9 +107,10 @@ bool StartHostCommand(const std::string& commandLine)
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &info))
         return false;
-    // A host program has no process handle, and Wine leaves whatever the
-    // thread handle's place held: closing that could close a handle of this
-    // process (a listening socket was seen to go so).
+    // Started through Wine, a host program comes with no process handle,
+    // and what stands in the thread handle's place is no handle of ours:
+    // closing it could close another (the real-input driver's listening
+    // socket was seen to go so).
     if (info.hProcess != nullptr) {
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
