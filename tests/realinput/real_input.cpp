@@ -148,6 +148,18 @@ POINT RootPointOf(const MOUSEINPUT& mouse)
     return {x - GetSystemMetrics(SM_XVIRTUALSCREEN), y - GetSystemMetrics(SM_YVIRTUALSCREEN)};
 }
 
+// A window manager that looks at presses holds the X pointer frozen until it
+// hands each one on; a button event that comes just as it lets go can be
+// lost on the way (seen under openbox: a double click's first release and
+// second press reached no window). So the next event goes only once a
+// window has the last one: the platform's button state shows it.
+void WaitUntilButtonSeen(int virtualKey, bool down, const char* button)
+{
+    if (!WaitUntil([&] { return (GetAsyncKeyState(virtualKey) < 0) == down; }))
+        Fail(std::string("no window had button ") + button + " within " +
+             std::to_string(kWaitTimeoutMs / 1000) + " s of its sending");
+}
+
 void SendMouse(const MOUSEINPUT& mouse)
 {
     const DWORD absoluteMove = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
@@ -160,13 +172,18 @@ void SendMouse(const MOUSEINPUT& mouse)
     const struct {
         DWORD flag;
         const char* button;
-    } kButtons[] = {{MOUSEEVENTF_LEFTDOWN, "1 down"},
-                    {MOUSEEVENTF_LEFTUP, "1 up"},
-                    {MOUSEEVENTF_RIGHTDOWN, "3 down"},
-                    {MOUSEEVENTF_RIGHTUP, "3 up"}};
-    for (const auto& button : kButtons)
-        if (mouse.dwFlags & button.flag)
+        int virtualKey;
+        bool down;
+    } kButtons[] = {{MOUSEEVENTF_LEFTDOWN, "1 down", VK_LBUTTON, true},
+                    {MOUSEEVENTF_LEFTUP, "1 up", VK_LBUTTON, false},
+                    {MOUSEEVENTF_RIGHTDOWN, "3 down", VK_RBUTTON, true},
+                    {MOUSEEVENTF_RIGHTUP, "3 up", VK_RBUTTON, false}};
+    for (const auto& button : kButtons) {
+        if (mouse.dwFlags & button.flag) {
             Send(std::string("button ") + button.button);
+            WaitUntilButtonSeen(button.virtualKey, button.down, button.button);
+        }
+    }
 }
 
 // Without a window manager nobody hands the X keyboard focus to the window
