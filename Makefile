@@ -28,21 +28,18 @@ lint: build
 # display and real-input tests under a window manager with its own tests,
 # which the bare runs leave out.
 test: build lint repro
-	@tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'window-manager|monitors'
-	@tools/test-displays.sh $(BUILD)
-	@tools/test-window-manager.sh $(BUILD)
+	@tools/test-suite.sh $(BUILD) --window-manager
 
 # The same suite on the second Win32 implementation: Wine 10 from Debian 13,
-# in a root under $(BUILD) made on first use.
+# in a root in the user's cache folder, made on first use.
 test-wine10: build
-	@tools/wine10.sh $(BUILD) tools/with-wine-display.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'window-manager|monitors'
-	@tools/wine10.sh $(BUILD) tools/test-displays.sh $(BUILD)
+	@tools/wine10.sh $(BUILD) tools/test-suite.sh $(BUILD)
 
 run: build
 	@tools/run.sh $(BUILD)
 
 bench: build
-	@tools/with-wine-display.sh $(BUILD) tools/bench.sh $(BUILD)
+	@tools/with-wine-templates.sh $(BUILD) tools/with-wine-display.sh $(BUILD) tools/bench.sh $(BUILD)
 
 dist: build
 	@tools/dist.sh $(BUILD) dist

@@ -1,17 +1,32 @@
 #!/bin/bash
 # Runs a GoogleTest program under Wine for CTest, passing on its output and
-# its exit code. A test is over when its program has ended and its output
-# has closed. Should the program not have ended a few seconds after printing
-# its result, or its output still be held open by another process a few
-# seconds after it ended, this says so, naming what each of its threads
-# waits on or who holds the output, ends the wait and fails, instead of
-# leaving CTest to wait out the test's whole time limit in silence.
+# its exit code. All the program's cases run in the one process. A test is
+# over when its program has ended and its output has closed. Should a case
+# run longer than its limit, the program not have ended a few seconds after
+# printing its result, or its output still be held open by another process
+# a few seconds after it ended, this says so, naming the case and what each
+# of the program's threads waits on or who holds the output, ends the wait
+# and fails, instead of leaving CTest to wait out its whole time limit in
+# silence.
 #   tools/wine-test-program.sh PROGRAM [ARGS...]
+# KESTRUM_CASE_TIMEOUT: seconds one case may run (default 60). A program
+# that needs a desktop to itself (KESTRUM_SERIAL) waits for one of the run's
+# (see tools/desktop-pool.sh).
 set -u
+. "$(dirname "$0")/desktop-pool.sh"
+take_a_desktop || exit 1
 
 # Seconds a program may take to end once it has printed its result, and its
 # output to close once it has ended.
 grace_seconds=10
+case_seconds=${KESTRUM_CASE_TIMEOUT:-60}
+
+# Waits $1 seconds. The wait holds none of this script's output: the
+# watcher below is ended in the middle of one, and CTest would wait for
+# whatever still holds the test's output.
+pause() {
+    sleep "$1" </dev/null >/dev/null 2>&1
+}
 
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
@@ -45,13 +60,37 @@ describe_writers() {
     done
 }
 
-# Ends process $1 (program $2) if it has not ended $grace_seconds after
-# printing its result.
-watch_for_the_end() {
-    local program=$1 name=$2
+# The case the program runs now, from its output: the last one begun and
+# not yet ended; empty between cases.
+running_case() {
+    tr -d '\r' <"$output" | awk '
+        /^\[ RUN      \] /                             { running = substr($0, 14) }
+        /^\[       OK \] |^\[  FAILED  \] |^\[  SKIPPED \] / { running = "" }
+        END { print running }'
+}
+
+# Ends process $1 (program $2) should one case run longer than
+# $case_seconds, or the program not end $grace_seconds after printing its
+# result.
+watch_the_program() {
+    local program=$1 name=$2 case="" case_start=$SECONDS now
     until grep -q '^\[==========\] .* ran\.' "$output" 2>/dev/null; do
         kill -0 "$program" 2>/dev/null || return
-        sleep 0.2
+        now=$(running_case)
+        if [ "$now" != "$case" ]; then
+            case=$now
+            case_start=$SECONDS
+        elif [ -n "$case" ] && [ $((SECONDS - case_start)) -gt "$case_seconds" ]; then
+            {
+                echo "$name: the case $case has run for more than its $case_seconds s;" \
+                     "the program's threads:"
+                describe_threads "$program"
+                echo "ending it"
+            } >&2
+            kill -KILL "$program" 2>/dev/null
+            return
+        fi
+        pause 0.5
     done
     local ticks=0
     while kill -0 "$program" 2>/dev/null; do
@@ -65,7 +104,7 @@ watch_for_the_end() {
             kill -KILL "$program" 2>/dev/null
             return
         fi
-        sleep 0.2
+        pause 0.2
         ticks=$((ticks + 1))
     done
 }
@@ -77,7 +116,7 @@ readers_end() {
     for reader in "$@"; do
         while kill -0 "$reader" 2>/dev/null; do
             [ "$ticks" -ge $((grace_seconds * 5)) ] && return 1
-            sleep 0.2
+            pause 0.2
             ticks=$((ticks + 1))
         done
     done
@@ -90,16 +129,16 @@ stdout_reader=$!
 exec {stderr_pipe}> >(exec {stdout_pipe}>&-; exec cat >&2)
 stderr_reader=$!
 
-wine "$@" >&"$stdout_pipe" 2>&"$stderr_pipe" {stdout_pipe}>&- {stderr_pipe}>&- &
+wine "$@" >&"$stdout_pipe" 2>&"$stderr_pipe" {stdout_pipe}>&- {stderr_pipe}>&- 8>&- &
 program=$!
 exec {stdout_pipe}>&- {stderr_pipe}>&-
-watch_for_the_end "$program" "$1" &
+watch_the_program "$program" "$1" &
 watcher=$!
 wait "$program"
 status=$?
 kill "$watcher" 2>/dev/null
 wait "$watcher" 2>/dev/null
-# Killed after its result: a failure, whatever the result said.
+# Killed by the watch: a failure, whatever the result said.
 [ "$status" -eq 137 ] && status=1
 
 if ! readers_end "$stdout_reader" "$stderr_reader"; then

@@ -1,15 +1,20 @@
 #!/bin/bash
 # Runs a command under the second Win32 implementation: Wine 10 from Debian 13,
-# in a root under BUILD_DIR made on first use and reused afterwards.
+# in a root made on first use in the user's cache folder and shared by every
+# clone afterwards.
 #   tools/wine10.sh BUILD_DIR COMMAND [ARGS...]
 # The root is entered with bubblewrap in a mount namespace of its own, so no
 # mount outlives the command and `rm -rf BUILD_DIR` is safe at any moment.
+# The cache may be deleted whenever no run uses it: the next run makes the
+# root again.
 set -eu
 
 project=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(cd "$1" && pwd)
 shift
-root="$build_dir/wine10-root"
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/kestrum"
+root="$cache/wine10-root"
+log="$cache/wine10-root.log"
 
 # What the tests need inside: Wine (32-bit, and 64-bit for 64-bit Windows),
 # a display and xrandr, CTest, the fonts, and the XTEST library the real-input
@@ -34,10 +39,13 @@ install_in_root() {
         --ro-bind /etc/resolv.conf /etc/resolv.conf --die-with-parent \
         sh -c "dpkg --add-architecture i386 && apt-get update -q &&
                DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $*" \
-        >>"$build_dir/wine10-root.log" 2>&1 || {
-        echo "installing $* in the Wine 10 root failed; see $build_dir/wine10-root.log" >&2
+        >>"$log" 2>&1 || {
+        echo "installing $* in the Wine 10 root failed; see $log" >&2
         exit 1
     }
+    # The packages' downloads and lists are not needed once installed.
+    bwrap --bind "$dir" / --dev /dev --proc /proc --die-with-parent \
+        sh -c 'apt-get clean && rm -rf /var/lib/apt/lists/*' >>"$log" 2>&1
 }
 
 # The packages of root_packages that a root made before lacks.
@@ -63,8 +71,8 @@ make_root() {
     # debootstrap mounts /proc and /sys inside the new root while it works: in
     # a private mount namespace those mounts end with it, even if it is killed.
     unshare --mount --propagation private \
-        debootstrap --variant=minbase trixie "$partial" >"$build_dir/wine10-root.log" 2>&1 || {
-        echo "debootstrap failed; see $build_dir/wine10-root.log" >&2
+        debootstrap --variant=minbase trixie "$partial" >"$log" 2>&1 || {
+        echo "debootstrap failed; see $log" >&2
         exit 1
     }
     install_in_root "$partial" $root_packages
@@ -72,6 +80,10 @@ make_root() {
     mv "$partial" "$root"
 }
 
+# Clones that run side by side make or mend the root one at a time.
+mkdir -p "$cache"
+exec 9>"$root.lock"
+flock 9
 if [ -x "$root/usr/bin/wine" ]; then
     missing=$(missing_in_root)
     if [ -n "$missing" ]; then
@@ -82,6 +94,8 @@ if [ -x "$root/usr/bin/wine" ]; then
 else
     make_root
 fi
+flock -u 9
+exec 9>&-
 
 # A build made by Debian 12's CMake lists its GoogleTest cases at test time
 # with that CMake's own module, which the root must see at the same path.

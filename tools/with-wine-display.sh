@@ -1,24 +1,35 @@
 #!/bin/bash
-# Runs a command with a private Xvfb display and a persistent wineserver, in a
-# Wine prefix inside the build tree, and stops both afterwards whatever happens.
+# Runs a command on private desktops: each a display of its own with a Wine
+# prefix inside the build tree and a persistent wineserver. Stops them all
+# and removes the prefixes afterwards whatever happens.
 #   tools/with-wine-display.sh BUILD_DIR COMMAND [ARGS...]
-# The command's exit code is this script's exit code.
+# The command's exit code is this script's exit code. It runs with the first
+# desktop's DISPLAY and WINEPREFIX; KESTRUM_DESKTOPS (default 1) alike
+# desktops are made, which tools/wine-test-program.sh hands out one at a
+# time to the tests that need one to themselves (see tools/desktop-pool.sh).
 # KESTRUM_SCREEN (default 1024x768) and KESTRUM_DPI (default 96) choose the
 # display. KESTRUM_MONITORS puts a second 1024 x 768 monitor beside the
 # 1024 x 768 primary: "right", "raised" (right, 300 px higher) or "left" (at
 # -1024,-300). KESTRUM_WINEARCH=win64 makes the prefix 64-bit Windows, where
 # the 32-bit programs run under WoW64. KESTRUM_WINDOW_MANAGER (a program,
-# e.g. openbox; default none) runs on the display. Each DPI, screen, layout,
+# e.g. openbox; default none) runs on each display. Each DPI, screen, layout,
 # Windows, window manager and Wine (KESTRUM_WINE_PREFIX_NAME) has its own
-# prefix.
+# prefixes, copies of a template prefix of that Wine and Windows made once
+# in the folder KESTRUM_WINE_TEMPLATES (see tools/with-wine-templates.sh,
+# which this script runs itself under when that is not set).
 set -u
 
+tools=$(cd "$(dirname "$0")" && pwd)
 build_dir=$(cd "$1" && pwd)
 shift
+if [ -z "${KESTRUM_WINE_TEMPLATES:-}" ]; then
+    exec "$tools/with-wine-templates.sh" "$build_dir" "$0" "$build_dir" "$@"
+fi
 screen=${KESTRUM_SCREEN:-1024x768}
 dpi=${KESTRUM_DPI:-96}
 monitors=${KESTRUM_MONITORS:-}
 arch=${KESTRUM_WINEARCH:-win32}
+desktops=${KESTRUM_DESKTOPS:-1}
 prefix_name=${KESTRUM_WINE_PREFIX_NAME:-wineprefix}
 [ "$dpi" = 96 ] || prefix_name="$prefix_name-dpi$dpi"
 # A screen of its own size gets a prefix (and so a wineserver) of its own, so
@@ -28,6 +39,10 @@ window_manager=${KESTRUM_WINDOW_MANAGER:-}
 [ -z "$window_manager" ] || prefix_name="$prefix_name-$window_manager"
 [ -z "$monitors" ] || prefix_name="$prefix_name-monitors-$monitors"
 [ "$arch" = win32 ] || prefix_name="$prefix_name-$arch"
+case "$desktops" in
+    [1-9] | [1-9][0-9]) ;;
+    *) echo "KESTRUM_DESKTOPS must be a number from 1 to 99" >&2; exit 2 ;;
+esac
 
 # The X screen of two monitors, and where each monitor's top-left lies on it
 # (primary, second).
@@ -52,7 +67,6 @@ if [ -n "$monitors" ]; then
     esac
 fi
 
-export WINEPREFIX="$build_dir/$prefix_name"
 export WINEDEBUG=-all
 export WINEARCH=$arch
 # Keep Wine from offering its .NET and HTML add-ons when it makes the prefix,
@@ -60,31 +74,61 @@ export WINEARCH=$arch
 # instead of hanging until its time-out.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
-x_pid=""
-wm_pid=""
-cleanup() {
-    wineserver -k >/dev/null 2>&1
-    if [ -n "$wm_pid" ]; then
-        kill "$wm_pid" 2>/dev/null
-        wait "$wm_pid" 2>/dev/null
+# Desktop N's prefix, display, and the processes that make it.
+prefixes=()
+displays=()
+x_pids=()
+wm_pids=()
+for n in $(seq 1 "$desktops"); do
+    if [ "$n" = 1 ]; then
+        prefixes[n]="$build_dir/$prefix_name"
+    else
+        prefixes[n]="$build_dir/$prefix_name-desktop$n"
     fi
-    if [ -n "$x_pid" ]; then
-        kill "$x_pid" 2>/dev/null
-        wait "$x_pid" 2>/dev/null
-    fi
-    rm -f "$display_file" "$xorg_config"
+done
+# Where the tests find the desktops (tools/desktop-pool.sh).
+pool="$build_dir/$prefix_name.desktops"
+scratch=$(mktemp -d)
+
+# A persistent server saves every wine start its own server start-up. It
+# is started alone, and returns once it is ready: this Wine makes a new
+# folder for the server of a prefix whose server has none yet, so a wine
+# start alongside would start a second server, which nothing would stop.
+start_wineserver() {
+    wineserver -p </dev/null >/dev/null 2>&1
 }
-display_file=$(mktemp)
-xorg_config=$(mktemp)
+
+# Stops the server of the prefix WINEPREFIX names and waits until it has gone.
+stop_wineserver() {
+    [ -d "$WINEPREFIX" ] || return 0
+    wineserver -k >/dev/null 2>&1
+    if ! timeout 20 wineserver -w; then
+        echo "the wineserver of $WINEPREFIX did not end within 20 s" >&2
+    fi
+}
+
+cleanup() {
+    local n
+    for n in "${!prefixes[@]}"; do
+        WINEPREFIX=${prefixes[n]} stop_wineserver
+    done
+    for pid in "${wm_pids[@]}" "${x_pids[@]}"; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "${prefixes[@]}" "$pool" "$scratch"
+}
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The X server picks a free display number itself and writes it to
-# descriptor 3. The monitors set below would be lost each time the server
-# resets as its last client leaves.
-if [ "$x_server" = Xorg ]; then
-    cat >"$xorg_config" <<XORG
+# Starts desktop N's X server, which picks a free display number itself and
+# writes it to descriptor 3. The monitors set below would be lost each time
+# the server resets as its last client leaves.
+start_x_server() {
+    local n=$1 display_file="$scratch/display$1"
+    if [ "$x_server" = Xorg ]; then
+        cat >"$scratch/xorg$n.conf" <<XORG
 Section "ServerFlags"
     Option "AutoAddDevices" "false"
     Option "AutoAddGPU" "false"
@@ -104,33 +148,37 @@ Section "Screen"
     EndSubSection
 EndSection
 XORG
-    Xorg -displayfd 3 -config "$xorg_config" -logfile "$build_dir/xorg-$prefix_name.log" \
-        -nolisten tcp -noreset -novtswitch -sharevts 3>"$display_file" >/dev/null 2>&1 &
-else
-    keep=()
-    [ -z "$monitors" ] || keep=(-noreset)
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "${keep[@]}" \
-        3>"$display_file" >/dev/null 2>&1 &
-fi
-x_pid=$!
-for _ in $(seq 1 200); do
-    [ -s "$display_file" ] && break
-    if ! kill -0 "$x_pid" 2>/dev/null; then
-        echo "$x_server failed to start" >&2
-        exit 1
+        Xorg -displayfd 3 -config "$scratch/xorg$n.conf" \
+            -logfile "$build_dir/xorg-$prefix_name-$n.log" \
+            -nolisten tcp -noreset -novtswitch -sharevts 3>"$display_file" >/dev/null 2>&1 &
+    else
+        local keep=()
+        [ -z "$monitors" ] || keep=(-noreset)
+        Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "${keep[@]}" \
+            3>"$display_file" >/dev/null 2>&1 &
     fi
-    sleep 0.05
-done
-if [ ! -s "$display_file" ]; then
-    echo "$x_server did not report a display" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n1 "$display_file")"
+    x_pids[n]=$!
+    for _ in $(seq 1 200); do
+        [ -s "$display_file" ] && break
+        if ! kill -0 "${x_pids[n]}" 2>/dev/null; then
+            echo "$x_server failed to start" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+    if [ ! -s "$display_file" ]; then
+        echo "$x_server did not report a display" >&2
+        return 1
+    fi
+    displays[n]=":$(head -n1 "$display_file")"
+}
 
-# Two monitors. Xvfb: two RandR monitors on the one screen; the primary
-# takes the screen's output and the second none, so that RandR drops its own
-# monitor over the whole screen. Xorg: two outputs of the dummy driver.
-if [ -n "$monitors" ]; then
+# Two monitors on the display DISPLAY names. Xvfb: two RandR monitors on the
+# one screen; the primary takes the screen's output and the second none, so
+# that RandR drops its own monitor over the whole screen. Xorg: two outputs
+# of the dummy driver.
+set_monitors() {
+    local primary_x primary_y second_x second_y
     read -r primary_x primary_y <<<"${monitor_places[0]}"
     read -r second_x second_y <<<"${monitor_places[1]}"
     if [ "$x_server" = Xorg ]; then
@@ -146,9 +194,9 @@ if [ -n "$monitors" ]; then
             xrandr --setmonitor Q "1024/270x768/203+$second_x+$second_y" none >/dev/null
     fi || {
         echo "xrandr could not set the monitors" >&2
-        exit 1
+        return 1
     }
-fi
+}
 
 # The window manager comes before any window: openbox stacks its frames below
 # an override-redirect window that was there before it. It is up once it
@@ -156,77 +204,140 @@ fi
 window_manager_up() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
-if [ -n "$window_manager" ]; then
+start_window_manager() {
+    local n=$1
     "$window_manager" </dev/null >/dev/null 2>&1 &
-    wm_pid=$!
+    wm_pids[n]=$!
     for _ in $(seq 1 200); do
-        window_manager_up && break
-        if ! kill -0 "$wm_pid" 2>/dev/null; then
+        window_manager_up && return 0
+        if ! kill -0 "${wm_pids[n]}" 2>/dev/null; then
             echo "$window_manager failed to start" >&2
-            exit 1
+            return 1
         fi
         sleep 0.05
     done
-    if ! window_manager_up; then
+    window_manager_up || {
         echo "$window_manager did not come up on the display" >&2
-        exit 1
+        return 1
+    }
+}
+
+# The template prefix of this Wine and Windows, made by the first run that
+# needs it while the others wait: the first start in a new prefix creates it
+# (several seconds), a 64-bit one by the 64-bit loader.
+template="$KESTRUM_WINE_TEMPLATES/$(wine --version | tr -c 'A-Za-z0-9.\n-' _)-$arch"
+make_template() {
+    local partial="$template.partial"
+    rm -rf "$partial"
+    mkdir -p "$partial"
+    (
+        export WINEPREFIX="$partial"
+        start_wineserver
+        if [ "$arch" = win64 ]; then
+            /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
+        else
+            wine cmd /c exit </dev/null >/dev/null 2>&1
+        fi
+        stop_wineserver
+        # Where this prefix's server kept its folder: a copy makes its own.
+        rm -f "$WINEPREFIX/wineserver"
+    ) && mv "$partial" "$template"
+}
+
+# Makes the prefix $2 a copy of the prefix $1, whose server has ended. Wine's
+# own programs and libraries are hard links to the first's, which nothing
+# writes once a prefix is made; every other file, the registry above all
+# (Wine rewrites a file with more than one link in place), is a copy of its
+# own.
+copy_prefix() {
+    rm -rf "$2"
+    cp -a --link "$1" "$2" &&
+        find "$2" -type f ! \( -name '*.dll' -o -name '*.exe' -o -name '*.drv' \
+            -o -name '*.sys' -o -name '*.nls' -o -name '*.ocx' -o -name '*.cpl' \
+            -o -name '*.acm' -o -name '*.tlb' -o -name '*.ax' -o -name '*.vxd' \) \
+            -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} +
+}
+
+# What sets this desktop apart, in the registry of the prefix WINEPREFIX
+# names. Wine reads these values as its session starts, so they are set
+# before any session of the tests begins.
+configure_prefix() {
+    local registry=()
+    # The scaling a user sets in the display settings: the system's DPI.
+    if [ "$dpi" != 96 ]; then
+        local dword
+        dword=$(printf 'dword:%08x' "$dpi")
+        registry+=('[HKEY_CURRENT_USER\Control Panel\Desktop]' "\"LogPixels\"=$dword"
+            '[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts]'
+            "\"LogPixels\"=$dword")
     fi
-fi
-
-mkdir -p "$WINEPREFIX"
-# A persistent server saves every wine start its own server start-up; its
-# standard streams must not hold the caller's pipe open.
-wineserver -p </dev/null >/dev/null 2>&1 &
-# The first start in a new prefix creates it (several seconds); do it before
-# anything that is timed. A 64-bit prefix is made by the 64-bit loader.
-if [ "$arch" = win64 ]; then
-    /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
-else
-    wine cmd /c exit </dev/null >/dev/null 2>&1
-fi
-
-# Registry values that Wine reads only as its session starts: set them, then
-# start the wineserver again.
-restart_wineserver=false
-# The scaling a user sets in the display settings: the system's DPI.
-if [ "$dpi" != 96 ]; then
-    for key in 'HKCU\Control Panel\Desktop' \
-               'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
-        wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
-    done
-    restart_wineserver=true
-fi
-# On one Xvfb screen Wine's RandR path sees one monitor over the whole
-# screen; its Xinerama path sees the RandR monitors.
-if [ "$x_server" = Xvfb ] && [ -n "$monitors" ]; then
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f </dev/null >/dev/null 2>&1
-    restart_wineserver=true
-fi
-if $restart_wineserver; then
-    wineserver -k >/dev/null 2>&1
-    wineserver -w
-    wineserver -p </dev/null >/dev/null 2>&1 &
-    wine cmd /c exit </dev/null >/dev/null 2>&1
-fi
+    # On one Xvfb screen Wine's RandR path sees one monitor over the whole
+    # screen; its Xinerama path sees the RandR monitors.
+    if [ "$x_server" = Xvfb ] && [ -n "$monitors" ]; then
+        registry+=('[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"UseXRandR"="N"')
+    fi
+    [ ${#registry[@]} -gt 0 ] || return 0
+    local file="$scratch/desktop.reg"
+    printf 'REGEDIT4\n\n' >"$file"
+    printf '%s\n' "${registry[@]}" >>"$file"
+    start_wineserver &&
+        wine reg import "Z:${file//\//\\}" </dev/null >/dev/null 2>&1
+    local imported=$?
+    stop_wineserver
+    [ "$imported" = 0 ] || echo "the registry of $WINEPREFIX could not be set" >&2
+    return "$imported"
+}
 
 # Wine's desktop process starts when a program first needs the desktop and
 # ends a second after the last one; it takes the standard error of the
 # program that started it. Were that a test program, CTest would wait for
 # the desktop to end before it saw the test's output close. So one program
-# of ours, with no output, holds the desktop for the whole run.
-keeper="$build_dir/tests/common/desktop_keeper.exe"
-if [ -f "$keeper" ]; then
-    ready="$WINEPREFIX/desktop-held"
+# of ours, with no output, holds the desktop of the prefix WINEPREFIX names
+# for the whole run.
+hold_desktop() {
+    local keeper="$build_dir/tests/common/desktop_keeper.exe"
+    [ -f "$keeper" ] || return 0
+    local ready="$WINEPREFIX/desktop-held"
     rm -f "$ready"
     wine "$keeper" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
     for _ in $(seq 1 400); do
-        [ -e "$ready" ] && break
+        [ -e "$ready" ] && return 0
         sleep 0.05
     done
-    if [ ! -e "$ready" ]; then
-        echo "the desktop keeper did not get the desktop within 20 s" >&2
-        exit 1
-    fi
-fi
+    echo "the desktop keeper did not get the desktop of $WINEPREFIX within 20 s" >&2
+    return 1
+}
 
+for n in "${!prefixes[@]}"; do
+    start_x_server "$n" || exit 1
+    export DISPLAY=${displays[n]}
+    if [ -n "$monitors" ]; then
+        set_monitors || exit 1
+    fi
+    if [ -n "$window_manager" ]; then
+        start_window_manager "$n" || exit 1
+    fi
+done
+
+export DISPLAY=${displays[1]}
+(
+    flock 9
+    [ -d "$template" ] || make_template
+) 9>"$template.lock"
+if [ ! -d "$template" ]; then
+    echo "the template prefix $template could not be made" >&2
+    exit 1
+fi
+copy_prefix "$template" "${prefixes[1]}" &&
+    WINEPREFIX=${prefixes[1]} configure_prefix || exit 1
+
+mkdir -p "$pool"
+for n in "${!prefixes[@]}"; do
+    [ "$n" = 1 ] || copy_prefix "${prefixes[1]}" "${prefixes[n]}" || exit 1
+    export DISPLAY=${displays[n]} WINEPREFIX=${prefixes[n]}
+    start_wineserver && hold_desktop || exit 1
+    printf 'DISPLAY=%q\nWINEPREFIX=%q\n' "$DISPLAY" "$WINEPREFIX" >"$pool/$n.env"
+done
+
+export DISPLAY=${displays[1]} WINEPREFIX=${prefixes[1]} KESTRUM_DESKTOP_POOL=$pool
 "$@"

@@ -34,23 +34,56 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     return CallWindowProcA(plainProc, hwnd, message, wParam, lParam);
 }
 
+// The recorded messages of one kind.
+template <typename Kind>
+std::vector<SeenMessage> SeenOf(Kind kind)
+{
+    std::vector<SeenMessage> of;
+    for (const SeenMessage& message : seen)
+        if (kind(message))
+            of.push_back(message);
+    return of;
+}
+
+bool IsKey(const SeenMessage& message, WPARAM key)
+{
+    return message.wParam == key && message.message >= WM_KEYDOWN && message.message <= WM_SYSKEYUP;
+}
+
+bool IsKeyDown(const SeenMessage& message)
+{
+    return message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+}
+
+bool IsButton(const SeenMessage& message)
+{
+    return message.message >= WM_LBUTTONDOWN && message.message <= WM_RBUTTONDBLCLK;
+}
+
 class HarnessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        seen.clear();
         window = OpenTestWindow(kPlace, RGB(40, 40, 200));
         ASSERT_NE(nullptr, window);
         plainProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc)));
         ASSERT_TRUE(BringToForeground(window));
+        // What an earlier test sent and this process has not yet handled
+        // would reach the new window first.
+        ASSERT_TRUE(WaitUntil([] {
+            PumpMessages();
+            return GetQueueStatus(QS_ALLINPUT) == 0;
+        }));
+        seen.clear();
     }
     void TearDown() override { EndStartedProcesses(); }
 
-    // Waits until `count` input messages have arrived.
-    bool WaitForMessages(size_t count)
+    // Waits until `count` messages of a kind have arrived.
+    template <typename Kind>
+    bool WaitForMessages(size_t count, Kind kind)
     {
-        return WaitUntil([&] { return seen.size() >= count; }, 5000);
+        return WaitUntil([&] { return SeenOf(kind).size() >= count; }, 5000);
     }
 
     static constexpr RECT kPlace = {300, 200, 500, 400};
@@ -69,17 +102,16 @@ TEST_F(HarnessTest, PointerLandsOnThePixelAskedFor)
     }
 }
 
+// A modifier may arrive more than once: under Wine 10 the platform lets go
+// of keys that SendInput holds, and the harness presses them again.
 TEST_F(HarnessTest, KeysArriveWithTheirModifiers)
 {
     TapKey('Z', CtrlModifier);
     TapKey('Z', ShiftModifier);
     TapKey('Z', AltModifier);
-    // Each tap brings its modifier's press and release besides the key's.
-    ASSERT_TRUE(WaitForMessages(12));
-    std::vector<SeenMessage> keys;
-    for (const SeenMessage& message : seen)
-        if (message.wParam == 'Z' && (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN))
-            keys.push_back(message);
+    auto zDown = [](const SeenMessage& message) { return IsKey(message, 'Z') && IsKeyDown(message); };
+    ASSERT_TRUE(WaitForMessages(3, zDown));
+    std::vector<SeenMessage> keys = SeenOf(zDown);
     ASSERT_EQ(3u, keys.size());
     EXPECT_EQ(static_cast<UINT>(WM_KEYDOWN), keys[0].message);
     EXPECT_TRUE(keys[0].ctrl);
@@ -88,37 +120,43 @@ TEST_F(HarnessTest, KeysArriveWithTheirModifiers)
     EXPECT_FALSE(keys[1].ctrl);
     EXPECT_TRUE(keys[1].shift);
     EXPECT_EQ(static_cast<UINT>(WM_SYSKEYDOWN), keys[2].message);
+    // The last modifier's release ends the strokes.
+    EXPECT_TRUE(WaitForMessages(1, [](const SeenMessage& message) {
+        return IsKey(message, VK_MENU) && !IsKeyDown(message);
+    }));
 }
 
 TEST_F(HarnessTest, HeldKeyRepeats)
 {
     HoldKey(VK_LEFT, 3);
-    ASSERT_TRUE(WaitForMessages(4));
-    ASSERT_EQ(4u, seen.size());
+    auto left = [](const SeenMessage& message) { return IsKey(message, VK_LEFT); };
+    ASSERT_TRUE(WaitForMessages(4, left));
+    std::vector<SeenMessage> keys = SeenOf(left);
+    ASSERT_EQ(4u, keys.size());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(static_cast<UINT>(WM_KEYDOWN), seen[i].message);
-        EXPECT_EQ(static_cast<WPARAM>(VK_LEFT), seen[i].wParam);
+        EXPECT_EQ(static_cast<UINT>(WM_KEYDOWN), keys[i].message);
         // Bit 30: the key was already down, as with a repeat.
-        EXPECT_EQ(i > 0, (seen[i].lParam & (1 << 30)) != 0) << i;
+        EXPECT_EQ(i > 0, (keys[i].lParam & (1 << 30)) != 0) << i;
     }
-    EXPECT_EQ(static_cast<UINT>(WM_KEYUP), seen[3].message);
+    EXPECT_EQ(static_cast<UINT>(WM_KEYUP), keys[3].message);
 }
 
 TEST_F(HarnessTest, ClicksAndDoubleClicksArriveAtThePointer)
 {
     ASSERT_TRUE(ClickAt(kPlace.left + 10, kPlace.top + 20, RightButton));
-    ASSERT_TRUE(WaitForMessages(2));
+    ASSERT_TRUE(WaitForMessages(2, IsButton));
     ASSERT_TRUE(DoubleClickAt(kPlace.left + 30, kPlace.top + 40));
-    ASSERT_TRUE(WaitForMessages(6));
+    ASSERT_TRUE(WaitForMessages(6, IsButton));
     const UINT expected[] = {WM_RBUTTONDOWN, WM_RBUTTONUP,     WM_LBUTTONDOWN,
                              WM_LBUTTONUP,   WM_LBUTTONDBLCLK, WM_LBUTTONUP};
-    ASSERT_EQ(6u, seen.size());
+    std::vector<SeenMessage> buttons = SeenOf(IsButton);
+    ASSERT_EQ(6u, buttons.size());
     for (size_t i = 0; i < 6; ++i)
-        EXPECT_EQ(expected[i], seen[i].message) << i;
-    EXPECT_EQ(10, GET_X_LPARAM(seen[0].lParam));
-    EXPECT_EQ(20, GET_Y_LPARAM(seen[0].lParam));
-    EXPECT_EQ(30, GET_X_LPARAM(seen[4].lParam));
-    EXPECT_EQ(40, GET_Y_LPARAM(seen[4].lParam));
+        EXPECT_EQ(expected[i], buttons[i].message) << i;
+    EXPECT_EQ(10, GET_X_LPARAM(buttons[0].lParam));
+    EXPECT_EQ(20, GET_Y_LPARAM(buttons[0].lParam));
+    EXPECT_EQ(30, GET_X_LPARAM(buttons[4].lParam));
+    EXPECT_EQ(40, GET_Y_LPARAM(buttons[4].lParam));
 }
 
 TEST_F(HarnessTest, ClipboardCarriesTextAndReportsItsBlock)

@@ -1,0 +1,36 @@
+#!/bin/bash
+# The whole suite on the Wine at hand: every test on the usual display, then
+# the display tests on the other desktops (tools/test-displays.sh) and, with
+# --window-manager, under a window manager (tools/test-window-manager.sh).
+# The runs share their template prefixes; each phase's time is printed.
+#   tools/test-suite.sh BUILD_DIR [--window-manager]
+set -u
+
+tools=$(cd "$(dirname "$0")" && pwd)
+build_dir=$(cd "$1" && pwd)
+if [ -z "${KESTRUM_WINE_TEMPLATES:-}" ]; then
+    exec "$tools/with-wine-templates.sh" "$build_dir" "$0" "$@"
+fi
+
+# Runs one phase and prints its time.
+phase() {
+    local name=$1 start=$SECONDS
+    shift
+    "$@"
+    local status=$?
+    echo "---- $name: $((SECONDS - start)) s on $(wine --version)"
+    return $status
+}
+
+# The usual display, on several alike desktops at once: a test that needs a
+# desktop to itself spends most of its time waiting for the platform. The
+# two-monitor tests and the window manager's own tests are left to the runs
+# that have what they need.
+desktops=${KESTRUM_DESKTOPS:-4}
+phase "the usual display" env KESTRUM_DESKTOPS="$desktops" "$tools/with-wine-display.sh" \
+    "$build_dir" ctest --test-dir "$build_dir" --output-on-failure \
+    -j $((desktops + $(nproc))) -LE 'window-manager|monitors' &&
+    phase "the other desktops" "$tools/test-displays.sh" "$build_dir" &&
+    if [ "${2:-}" = --window-manager ]; then
+        phase "a window manager" "$tools/test-window-manager.sh" "$build_dir"
+    fi
