@@ -15,7 +15,7 @@
 #include "lens/geometry.h"
 #include "lens/platform_stretch.h"
 #include "lens/snapshot.h"
-#include "tests/render/reference_frame.h"
+#include "tests/frame_model/reference_frame.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "bench/drag_probe.h"
 #include "lens/geometry.h"
 #include "settings/lens_settings.h"
-#include "tests/e2e/harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -275,11 +275,6 @@ bool RunPacedMoves(const DraggedWindow& dragged, const std::vector<LensPoint>& p
         figures->extraPaints += probe->paints - paintsBefore - 1;
     }
     return true;
-}
-
-bool IsTopmost(HWND window)
-{
-    return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
 // Presses the left button at `at` on the window and waits until the press
@@ -684,10 +679,10 @@ bool StartLens(StartedProcess* lens, MemoryFigures* memory, HHOOK* hook)
     return InstallProbe(lens->window, hook);
 }
 
-LensPoint WindowCentre(HWND window)
+LensPoint CentreOf(HWND window)
 {
-    RECT rect = WindowRect(window);
-    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    POINT centre = WindowCentre(window);
+    return {centre.x, centre.y};
 }
 
 // The floor window and the lens take turns, kPacedRounds times, so that
@@ -704,12 +699,12 @@ bool RunPacedRounds(StartedProcess* floor, StartedProcess* lens,
     for (int round = 0; round < kPacedRounds; ++round) {
         if (!StartDragFloor(floor))
             return false;
-        LensPoint floorAt = WindowCentre(floor->window);
+        LensPoint floorAt = CentreOf(floor->window);
         if (!RunPacedRound({floor->window, ShowsFloorFrameAt}, &floorAt, floorPath.cbegin(), moves,
                            floorFigures) ||
             !StartLens(lens, memory, hook))
             return false;
-        *lensAt = WindowCentre(lens->window);
+        *lensAt = CentreOf(lens->window);
         if (!RunPacedRound({lens->window, ShowsFrameAt}, lensAt, lensPath.cbegin(), moves,
                            lensFigures))
             return false;

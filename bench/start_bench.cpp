@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/start_probe.h"
-#include "tests/e2e/dpi_aware.h"
-#include "tests/e2e/harness.h"
+#include "tests/support/dpi_aware.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 # layouts. Each run has its own Xvfb, Wine prefix and wineserver, so they run
 # side by side; each run's output is printed when it ends.
 #   tools/test-displays.sh BUILD_DIR
+# One block, read whole before it runs: an edit to this file meanwhile
+# cannot change what a running copy does.
+{
 set -u
 
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -41,3 +44,4 @@ for i in "${!runs[@]}"; do
     cat "$logs/$name.log"
 done
 exit $failed
+}

@@ -4,6 +4,9 @@
 # --window-manager, under a window manager (tools/test-window-manager.sh).
 # The runs share their template prefixes; each phase's time is printed.
 #   tools/test-suite.sh BUILD_DIR [--window-manager]
+# One block, read whole before it runs: an edit to this file meanwhile
+# cannot change what a running copy does.
+{
 set -u
 
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -23,10 +26,11 @@ phase() {
 }
 
 # The usual display, on several alike desktops at once: a test that needs a
-# desktop to itself spends most of its time waiting for the platform. The
+# desktop to itself spends most of its time waiting for the platform. Four
+# are handed out, and one more holds the tests that need none. The
 # two-monitor tests and the window manager's own tests are left to the runs
 # that have what they need.
-desktops=${KESTRUM_DESKTOPS:-4}
+desktops=${KESTRUM_DESKTOPS:-5}
 phase "the usual display" env KESTRUM_DESKTOPS="$desktops" "$tools/with-wine-display.sh" \
     "$build_dir" ctest --test-dir "$build_dir" --output-on-failure \
     -j $((desktops + $(nproc))) -LE 'window-manager|monitors' &&
@@ -34,3 +38,5 @@ phase "the usual display" env KESTRUM_DESKTOPS="$desktops" "$tools/with-wine-dis
     if [ "${2:-}" = --window-manager ]; then
         phase "a window manager" "$tools/test-window-manager.sh" "$build_dir"
     fi
+exit
+}

@@ -11,9 +11,10 @@ build_dir=$(cd "$1" && pwd)
 # Wine hands the box's move to it, and it follows the X pointer, which
 # SendInput does not move; the window manager tests drag the box with real
 # input instead.
-# Several alike desktops, each with its own openbox, as on the usual display.
-desktops=${KESTRUM_DESKTOPS:-3}
+# Several alike desktops, each with its own openbox, as on the usual display:
+# three handed out to the tests, one more for the command.
+desktops=${KESTRUM_DESKTOPS:-4}
 echo "---- display tests, real input and window manager tests under openbox"
 KESTRUM_WINDOW_MANAGER=openbox KESTRUM_DESKTOPS=$desktops "$tools/with-wine-display.sh" \
     "$build_dir" ctest --test-dir "$build_dir" -L 'display|realinput|window-manager' \
-    -LE sendinput-box-drag --output-on-failure -j $((desktops + 1))
+    -LE sendinput-box-drag --output-on-failure -j "$desktops"

@@ -12,6 +12,9 @@
 # KESTRUM_CASE_TIMEOUT: seconds one case may run (default 60). A program
 # that needs a desktop to itself (KESTRUM_SERIAL) waits for one of the run's
 # (see tools/desktop-pool.sh).
+# One block, read whole before it runs: an edit to this file meanwhile
+# cannot change what a running copy does.
+{
 set -u
 . "$(dirname "$0")/desktop-pool.sh"
 take_a_desktop || exit 1
@@ -151,3 +154,4 @@ if ! readers_end "$stdout_reader" "$stderr_reader"; then
     status=1
 fi
 exit "$status"
+}

@@ -3,10 +3,11 @@
 # prefix inside the build tree and a persistent wineserver. Stops them all
 # and removes the prefixes afterwards whatever happens.
 #   tools/with-wine-display.sh BUILD_DIR COMMAND [ARGS...]
-# The command's exit code is this script's exit code. It runs with the first
-# desktop's DISPLAY and WINEPREFIX; KESTRUM_DESKTOPS (default 1) alike
-# desktops are made, which tools/wine-test-program.sh hands out one at a
-# time to the tests that need one to themselves (see tools/desktop-pool.sh).
+# The command's exit code is this script's exit code. KESTRUM_DESKTOPS
+# (default 1) alike desktops are made. The command runs with the first one's
+# DISPLAY and WINEPREFIX, and tools/wine-test-program.sh hands out the others
+# one at a time to the tests that need one to themselves (see
+# tools/desktop-pool.sh); with one desktop, that one.
 # KESTRUM_SCREEN (default 1024x768) and KESTRUM_DPI (default 96) choose the
 # display. KESTRUM_MONITORS puts a second 1024 x 768 monitor beside the
 # 1024 x 768 primary: "right", "raised" (right, 300 px higher) or "left" (at
@@ -17,6 +18,9 @@
 # prefixes, copies of a template prefix of that Wine and Windows made once
 # in the folder KESTRUM_WINE_TEMPLATES (see tools/with-wine-templates.sh,
 # which this script runs itself under when that is not set).
+# One block, read whole before it runs: an edit to this file meanwhile
+# cannot change what a running copy does.
+{
 set -u
 
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -336,8 +340,13 @@ for n in "${!prefixes[@]}"; do
     [ "$n" = 1 ] || copy_prefix "${prefixes[1]}" "${prefixes[n]}" || exit 1
     export DISPLAY=${displays[n]} WINEPREFIX=${prefixes[n]}
     start_wineserver && hold_desktop || exit 1
-    printf 'DISPLAY=%q\nWINEPREFIX=%q\n' "$DISPLAY" "$WINEPREFIX" >"$pool/$n.env"
+    # Nothing but the test that takes a desktop of the pool runs there.
+    if [ "$desktops" = 1 ] || [ "$n" != 1 ]; then
+        printf 'DISPLAY=%q\nWINEPREFIX=%q\n' "$DISPLAY" "$WINEPREFIX" >"$pool/$n.env"
+    fi
 done
 
 export DISPLAY=${displays[1]} WINEPREFIX=${prefixes[1]} KESTRUM_DESKTOP_POOL=$pool
 "$@"
+exit
+}

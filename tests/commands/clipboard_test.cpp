@@ -3,7 +3,7 @@
 // held by someone else.
 #include <gtest/gtest.h>
 
-#include "tests/commands/command_driver.h"
+#include "tests/support/harness.h"
 
 namespace {
 

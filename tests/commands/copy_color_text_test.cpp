@@ -11,7 +11,7 @@
 
 #include "lens/frame.h"
 #include "shell/commands.h"
-#include "tests/commands/hidden_window.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 

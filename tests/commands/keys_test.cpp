@@ -2,7 +2,7 @@
 // frame on the screen, keys that must do nothing, and the arrow-key nudge.
 #include <gtest/gtest.h>
 
-#include "tests/commands/command_driver.h"
+#include "tests/support/harness.h"
 
 namespace {
 

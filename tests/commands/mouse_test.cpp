@@ -2,7 +2,7 @@
 // and topmost state, and the double click back to the file's zoom.
 #include <gtest/gtest.h>
 
-#include "tests/commands/command_driver.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "shell/window.h"
-#include "tests/commands/hidden_window.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 

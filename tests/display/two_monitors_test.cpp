@@ -9,9 +9,8 @@
 #include <string>
 
 #include "resources/resource.h"
-#include "tests/commands/command_driver.h"
-#include "tests/e2e/dpi_aware.h"
-#include "tests/menu/menu_driver.h"
+#include "tests/support/harness.h"
+#include "tests/support/dpi_aware.h"
 
 namespace {
 

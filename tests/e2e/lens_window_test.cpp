@@ -3,7 +3,7 @@
 // snapshot, and how it ends.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // and copies the same colour.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

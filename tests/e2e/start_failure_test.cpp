@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/e2e/harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/e2e/held_copy.h"
-#include "tests/menu/menu_driver.h"
+#include "tests/support/held_copy.h"
+#include "tests/support/harness.h"
 
 namespace {
 

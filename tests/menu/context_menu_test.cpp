@@ -3,7 +3,7 @@
 // keyboard and with the mouse.
 #include <gtest/gtest.h>
 
-#include "tests/menu/menu_driver.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "resources/resource.h"
 #include "shell/menu.h"
 #include "shell/window.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 
@@ -109,20 +110,6 @@ HWND WatchWhile(const char* className, std::function<void(HWND, int)> onTick,
 
 // ---------------------------------------------------------------- the test lens
 
-void RegisterTestLensClassOnce()
-{
-    static bool registered;
-    if (registered)
-        return;
-    registered = true;
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = LensWndProc;
-    windowClass.hInstance = appInstance;
-    windowClass.lpszClassName = kTestLensClass;
-    RegisterClassExA(&windowClass);
-}
-
 // Takes the WM_QUIT that destroying a lens window posts; true when there
 // was one, with its code.
 bool TakeQuitMessage(WPARAM* code)
@@ -139,7 +126,7 @@ protected:
     void SetUp() override
     {
         appInstance = GetModuleHandleA(nullptr);
-        RegisterTestLensClassOnce();
+        RegisterTestClass(kTestLensClass, LensWndProc);
         lens = CreateWindowExA(0, kTestLensClass, "Kestrum", WS_POPUP, kLensRect.left,
                                kLensRect.top, kLensRect.right - kLensRect.left,
                                kLensRect.bottom - kLensRect.top, nullptr, nullptr, appInstance,

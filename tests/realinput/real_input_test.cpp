@@ -2,8 +2,8 @@
 // keyboard reaches the X clipboard, and long use's drags never stall.
 #include <gtest/gtest.h>
 
-#include "tests/realinput/real_input.h"
 #include "tests/reliability/use_driver.h"
+#include "tests/support/xtest_input.h"
 
 namespace {
 
@@ -70,3 +70,8 @@ TEST_F(RealInputTest, LongUseDragsNeverStall)
 }
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunTestsWithXtestInput(argc, argv);
+}

@@ -6,10 +6,9 @@
 
 #include <cstdio>
 
-#include "tests/commands/command_driver.h"
-#include "tests/e2e/held_copy.h"
-#include "tests/menu/menu_driver.h"
-#include "tests/realinput/real_input.h"
+#include "tests/support/harness.h"
+#include "tests/support/held_copy.h"
+#include "tests/support/xtest_input.h"
 
 namespace {
 
@@ -276,3 +275,8 @@ TEST_F(WindowManagerTest, ExitFromTheMenuEndsPromptly)
 }
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunTestsWithXtestInput(argc, argv);
+}

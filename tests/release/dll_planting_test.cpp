@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/menu/menu_driver.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -46,27 +46,14 @@ void ForgetNativeCopy(const char* program, const char* dll)
     RegCloseKey(key);
 }
 
-bool FileExists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 // Runs the search probe in `directory` on `dllFile` and waits for its end.
 bool ProbeLoads(const std::string& directory, const std::string& dllFile)
 {
     std::string commandLine = "\"" + directory + "search_probe.exe\" " + dllFile;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                        nullptr, directory.c_str(), &startup, &info))
-        return false;
-    AdoptStartedProcess(info.hProcess);
-    ResumeThread(info.hThread);
-    CloseHandle(info.hThread);
-    StartedProcess probe = {info.hProcess, info.dwProcessId, nullptr};
+    StartedProcess probe = {};
     DWORD exitCode = 1;
-    return WaitForExit(probe, &exitCode) && exitCode == 0;
+    return StartProgram(commandLine, directory.c_str(), &probe) && WaitForExit(probe, &exitCode) &&
+           exitCode == 0;
 }
 
 class DllPlantingTest : public ::testing::TestWithParam<const char*> {
@@ -102,7 +89,7 @@ TEST_P(DllPlantingTest, PlantedBesideTheLensIsNeverLoaded)
 {
     // Without a restricted search the planted copy is what gets loaded;
     // where it is not, the platform is out of this test's reach.
-    if (!ProbeLoads(directory, dllFile) || !FileExists(marker))
+    if (!ProbeLoads(directory, dllFile) || !PathExists(Widened(marker)))
         GTEST_SKIP() << "a planted " << dllFile << " is not loaded here even by default";
     ASSERT_TRUE(DeleteFileA(marker.c_str()));
 
@@ -122,7 +109,7 @@ TEST_P(DllPlantingTest, PlantedBesideTheLensIsNeverLoaded)
     ASSERT_TRUE(WaitForExit(lens, &exitCode));
     EXPECT_EQ(0u, exitCode);
 
-    EXPECT_FALSE(FileExists(marker)) << dllFile << " was loaded from " << directory;
+    EXPECT_FALSE(PathExists(Widened(marker))) << dllFile << " was loaded from " << directory;
 }
 
 INSTANTIATE_TEST_SUITE_P(LateLoaded, DllPlantingTest, ::testing::ValuesIn(kLateLoadedDlls));

@@ -3,8 +3,7 @@
 // lens takes input again once the box has closed.
 #include <gtest/gtest.h>
 
-#include "tests/menu/menu_driver.h"
-#include "tests/reliability/reliability_driver.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ constexpr POINT kUncoveredLensPoint = {512, 440};
 class BusyPlatform : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop)); }
-    void TearDown() override { EndEverything(); }
+    void TearDown() override { EndStartedProcesses(); }
 
     // Repaints the lens where it is, so that the repaint captures the screen
     // anew, then moves it off its old place and judges the frame there.

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/reliability/reliability_driver.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
-        tree = MakeTestTree();
+        tree = MakeRunFolder(L"kestrum-rel");
         current = Child(tree, L"current");
         ASSERT_TRUE(MakeDirectories(current));
         const PathCase& c = GetParam();
@@ -80,11 +80,11 @@ protected:
             ASSERT_EQ(259u, Child(where, L"Kestrum.exe").size());
         }
         ASSERT_TRUE(MakeDirectories(where));
-        ASSERT_TRUE(WriteBytes(Child(Parent(where), kFileName), kDecoy));
-        ASSERT_TRUE(WriteBytes(Child(current, kFileName), kDecoy));
+        ASSERT_TRUE(WriteFileBytes(Child(Parent(where), kFileName), kDecoy));
+        ASSERT_TRUE(WriteFileBytes(Child(current, kFileName), kDecoy));
         windowsFileBefore = PathExists(Child(WindowsDirectory(), kFileName));
     }
-    void TearDown() override { EndEverything(); }
+    void TearDown() override { EndStartedProcesses(); }
 
     // Starts the lens, checks it, and closes it again with exit code 0.
     void RunLens(const LensSettingsRecord& expected)
@@ -102,7 +102,7 @@ protected:
     {
         for (const std::wstring& place : {Parent(where), current}) {
             std::string decoy;
-            EXPECT_TRUE(ReadBytes(Child(place, kFileName), &decoy));
+            EXPECT_TRUE(ReadFileBytes(Child(place, kFileName), &decoy));
             EXPECT_EQ(kDecoy, decoy);
         }
         EXPECT_EQ(windowsFileBefore, PathExists(Child(WindowsDirectory(), kFileName)));
@@ -121,7 +121,7 @@ TEST_P(SettingsPlace, OnlyTheFileBesideTheExecutableCounts)
 {
     const PathCase& c = GetParam();
     bool exact = false;
-    std::string ansi = AnsiSpelling(Child(where, L"Kestrum.exe"), &exact);
+    std::string ansi = AnsiPath(Child(where, L"Kestrum.exe"), &exact);
     ASSERT_EQ(c.spelt, exact) << "the ANSI code page spells the path as " << ansi;
     std::wstring beside = Child(where, kFileName);
 
@@ -133,15 +133,15 @@ TEST_P(SettingsPlace, OnlyTheFileBesideTheExecutableCounts)
         return;
     }
     std::string created;
-    ASSERT_TRUE(ReadBytes(beside, &created));
+    ASSERT_TRUE(ReadFileBytes(beside, &created));
     EXPECT_EQ(kCreatedLines, WithoutCarriageReturns(created));
     EXPECT_EQ(std::vector<std::wstring>({kFileName, L"Kestrum.exe"}), DirectoryEntries(where));
 
-    ASSERT_TRUE(WriteBytes(beside, kMine));
+    ASSERT_TRUE(WriteFileBytes(beside, kMine));
     RunLens(Lens(90, 9));
     ExpectDecoysUntouched();
     std::string after;
-    ASSERT_TRUE(ReadBytes(beside, &after));
+    ASSERT_TRUE(ReadFileBytes(beside, &after));
     EXPECT_EQ(kMine, after);
 }
 
@@ -154,14 +154,14 @@ TEST(UnwritableDirectory, LensRunsOnTheBuiltInValues)
     StartedProcess backdrop = {};
     StartedProcess lens = {};
     struct EndAtExit {
-        ~EndAtExit() { EndEverything(); }
+        ~EndAtExit() { EndStartedProcesses(); }
     } endAtExit;
     ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
-    std::wstring tree = MakeTestTree();
+    std::wstring tree = MakeRunFolder(L"kestrum-rel");
     std::wstring where = Child(tree, L"locked");
     std::wstring current = Child(tree, L"current");
     ASSERT_TRUE(MakeDirectories(where) && MakeDirectories(current));
-    ASSERT_TRUE(WriteBytes(Child(tree, kFileName), kDecoy));
+    ASSERT_TRUE(WriteFileBytes(Child(tree, kFileName), kDecoy));
     ASSERT_TRUE(PlaceKestrumIn(where));
     if (!BlockName(Child(where, kFileName)))
         GTEST_SKIP() << "no way here to make a name that refuses a new file";
@@ -183,7 +183,7 @@ TEST(UnwritableDirectory, LensRunsOnTheBuiltInValues)
     EXPECT_EQ(std::vector<std::wstring>({L"Kestrum.exe"}), DirectoryEntries(where));
     EXPECT_EQ(std::vector<std::wstring>(), DirectoryEntries(current));
     std::string decoy;
-    EXPECT_TRUE(ReadBytes(Child(tree, kFileName), &decoy));
+    EXPECT_TRUE(ReadFileBytes(Child(tree, kFileName), &decoy));
     EXPECT_EQ(kDecoy, decoy);
 }
 

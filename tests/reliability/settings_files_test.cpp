@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/reliability/reliability_driver.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ const FileCase kFileCases[] = {
 class HostileSettingsFile : public ::testing::TestWithParam<FileCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop)); }
-    void TearDown() override { EndEverything(); }
+    void TearDown() override { EndStartedProcesses(); }
 
     StartedProcess backdrop = {};
     StartedProcess lens = {};
@@ -129,11 +129,11 @@ protected:
 TEST_P(HostileSettingsFile, LensStartsWithinBoundsAndLeavesTheFileAlone)
 {
     const FileCase& c = GetParam();
-    std::wstring dir = MakeTestTree();
+    std::wstring dir = MakeRunFolder(L"kestrum-rel");
     std::wstring ini = Child(dir, L"Brelix.ini");
     std::string content = c.content != nullptr ? c.content() : std::string();
     if (c.content != nullptr)
-        ASSERT_TRUE(WriteBytes(ini, content));
+        ASSERT_TRUE(WriteFileBytes(ini, content));
     else
         ASSERT_TRUE(CreateDirectoryW(ini.c_str(), nullptr));
 
@@ -151,7 +151,7 @@ TEST_P(HostileSettingsFile, LensStartsWithinBoundsAndLeavesTheFileAlone)
         return;
     }
     std::string after;
-    ASSERT_TRUE(ReadBytes(ini, &after));
+    ASSERT_TRUE(ReadFileBytes(ini, &after));
     EXPECT_EQ(content.size(), after.size());
     EXPECT_TRUE(after == content) << "the file's bytes changed";
 }

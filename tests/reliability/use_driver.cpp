@@ -90,7 +90,8 @@ bool FollowedAnEarlierMove(HWND lens, const std::vector<POINT>& moves)
 // Waits until the drag rule has put the lens under the last of `moves`, the
 // pointer's places since the last wait. Where the platform lost the newest
 // of them (see UseState), the lens must be under an earlier one; the
-// pointer then goes one pixel off and back, and the stall is counted.
+// pointer then goes one pixel off and back (NudgeUntilFollowed), and the
+// stall is counted.
 bool WaitForDraggedTo(const StartedProcess& lens, const std::vector<POINT>& moves,
                       UseState* state, std::string* failure)
 {
@@ -106,8 +107,8 @@ bool WaitForDraggedTo(const StartedProcess& lens, const std::vector<POINT>& move
                    PlaceName({pointer.x, pointer.y});
         return false;
     }
-    if (MovePointerTo(pointer.x + 1, pointer.y) && MovePointerTo(pointer.x, pointer.y) &&
-        WaitForPosition(lens.window, expected))
+    if (NudgeUntilFollowed(pointer, {pointer.x + 1, pointer.y}, kStallTimeoutMs,
+                           [&] { return IsAt(lens.window, expected); }))
         return true;
     *failure = "the pointer at " + PlaceName({pointer.x, pointer.y}) + " left the lens at " +
                PlaceName(WindowPosition(lens.window)) + ", not " + PlaceName(expected);

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/commands/command_driver.h"
+#include "tests/support/harness.h"
 
 struct UseCounts {
     int paintCommands;  // zoom key presses and nudges, each one paint or more

@@ -10,7 +10,7 @@
 
 #include "lens/frame.h"
 #include "lens/snapshot.h"
-#include "reference_frame.h"
+#include "tests/frame_model/reference_frame.h"
 #include "render_pictures.h"
 
 namespace {

@@ -11,6 +11,10 @@
 #include "lens/frame.h"
 #include "lens/snapshot.h"
 #include "render_pictures.h"
+#include "tests/support/object_counts.h"
+#include "tests/support/screen.h"
+#include "tests/support/test_windows.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -24,60 +28,7 @@ const LensPoint kLensAt = {400, 300};
 // A paint needs a handful of slots; far more than that and the capture has
 // long had room.
 const int kMostFreeSlots = 32;
-const DWORD kScreenTimeoutMs = 10000;
 const char kBackdropClass[] = "Kestrum Test Backdrop";
-
-// Pens that fill the GDI handle table.
-std::vector<HPEN> FillHandleTableBut(int freeSlots)
-{
-    std::vector<HPEN> pens;
-    for (HPEN pen; (pen = CreatePen(PS_SOLID, 1, 0)) != nullptr;)
-        pens.push_back(pen);
-    for (int slot = 0; slot < freeSlots && !pens.empty(); ++slot) {
-        DeleteObject(pens.back());
-        pens.pop_back();
-    }
-    return pens;
-}
-
-void DeletePens(std::vector<HPEN>* pens)
-{
-    for (HPEN pen : *pens)
-        DeleteObject(pen);
-    pens->clear();
-}
-
-// How many GDI objects the process could still make (Wine answers
-// GetGuiResources with 0).
-int FreeGdiSlots()
-{
-    std::vector<HPEN> pens = FillHandleTableBut(0);
-    int count = static_cast<int>(pens.size());
-    DeletePens(&pens);
-    return count;
-}
-
-COLORREF ScreenColor(int x, int y)
-{
-    HDC screen = GetDC(nullptr);
-    COLORREF color = GetPixel(screen, x, y);
-    ReleaseDC(nullptr, screen);
-    return color;
-}
-
-bool WaitForScreenColor(int x, int y, COLORREF color)
-{
-    DWORD start = GetTickCount();
-    while (ScreenColor(x, y) != color) {
-        if (GetTickCount() - start > kScreenTimeoutMs)
-            return false;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-        Sleep(20);
-    }
-    return true;
-}
 
 int PixelsOtherThan(const DibSurface& surface, COLORREF color)
 {
@@ -99,12 +50,7 @@ struct FailedRead : ::testing::Test {
 
     static void SetUpTestSuite()
     {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hbrBackground = CreateSolidBrush(kBackdropColor);
-        windowClass.lpszClassName = kBackdropClass;
-        RegisterClassA(&windowClass);
+        RegisterTestClass(kBackdropClass, DefWindowProcA, 0, CreateSolidBrush(kBackdropColor));
     }
 
     void SetUp() override
@@ -147,7 +93,7 @@ struct FailedRead : ::testing::Test {
 TEST_F(FailedRead, ShowsAndPicksTheGreyHoldsNothingAndTheNextPaintReadsTheScreen)
 {
     LensPoint sample = {kLensAt.x + kLensSize / 2, kLensAt.y + kLensSize / 2};
-    ASSERT_TRUE(WaitForScreenColor(sample.x, sample.y, kBackdropColor));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenColorAt(sample.x, sample.y) == kBackdropColor; }));
     // Let the platform make whatever it keeps for reading the screen.
     CaptureScreen();
     ReleaseSnapshot();
@@ -158,7 +104,7 @@ TEST_F(FailedRead, ShowsAndPicksTheGreyHoldsNothingAndTheNextPaintReadsTheScreen
     for (int freeSlots = 0; freeSlots <= kMostFreeSlots && !captured; ++freeSlots) {
         SCOPED_TRACE(testing::Message() << freeSlots << " free slots");
         ReleaseSnapshot();
-        std::vector<HPEN> filler = FillHandleTableBut(freeSlots);
+        std::vector<HPEN> filler = FillGdiTableBut(freeSlots);
         Paint();
         bool held = ScreenSnapshot.dc != nullptr;
         DeletePens(&filler);

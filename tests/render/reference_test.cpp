@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lens/frame.h"
-#include "reference_frame.h"
+#include "tests/frame_model/reference_frame.h"
 #include "render_pictures.h"
 
 namespace {

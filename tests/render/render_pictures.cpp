@@ -2,8 +2,6 @@
 // a screen-sized pattern in which every pixel has a colour of its own.
 #include "render_pictures.h"
 
-#include <cstdio>
-
 #include "lens/dib_section.h"
 
 DibSurface MakeDibSurface(int width, int height)
@@ -48,12 +46,4 @@ void FillWithPattern(DibSurface& surface, int variant)
             surface.bits[y * surface.width + x] =
                 (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
         }
-}
-
-std::string ColorName(COLORREF color)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "(%u,%u,%u)", GetRValue(color), GetGValue(color),
-                  GetBValue(color));
-    return text;
 }

@@ -5,7 +5,8 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
+
+#include "tests/support/screen.h"
 
 // A memory context with a top-down 32-bit DIB section selected.
 struct DibSurface {
@@ -31,6 +32,3 @@ COLORREF PatternColor(int x, int y, int variant);
 
 // Paints PatternColor(x, y, variant) into every pixel of `surface`.
 void FillWithPattern(DibSurface& surface, int variant);
-
-// "(r,g,b)" of a colour, for failure messages.
-std::string ColorName(COLORREF color);

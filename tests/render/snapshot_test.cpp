@@ -10,6 +10,9 @@
 #include "lens/snapshot.h"
 #include "render_pictures.h"
 #include "shell/window.h"
+#include "tests/support/object_counts.h"
+#include "tests/support/test_windows.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -17,7 +20,6 @@ const int kScreenWidth = 1024;
 const int kScreenHeight = 768;
 const int kLensSize = 160;
 const int kLensZoom = 8;
-const DWORD kScreenTimeoutMs = 10000;
 // The pattern window covers the middle of the screen, not all of it: Wine
 // takes two seconds to destroy a window that fills the screen.
 const RECT kPatternArea = {256, 192, 768, 576};
@@ -43,40 +45,6 @@ LRESULT CALLBACK PatternWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return 0;
 }
 
-void RegisterTestClass(const char* name, WNDPROC procedure)
-{
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = name;
-    RegisterClassA(&windowClass);
-}
-
-void PumpMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-// Polls `holds` until it is true or the time is up, pumping messages.
-template <typename Condition>
-bool WaitUntil(Condition holds)
-{
-    DWORD start = GetTickCount();
-    for (;;) {
-        PumpMessages();
-        if (holds())
-            return true;
-        if (GetTickCount() - start > kScreenTimeoutMs)
-            return false;
-        Sleep(20);
-    }
-}
-
 // Copies the screen rectangle at (left, top), as large as `into`, into it.
 void ReadScreen(DibSurface& into, int left, int top)
 {
@@ -84,23 +52,6 @@ void ReadScreen(DibSurface& into, int left, int top)
     BitBlt(into.dc, 0, 0, into.width, into.height, screen, left, top, SRCCOPY);
     ReleaseDC(nullptr, screen);
     GdiFlush();
-}
-
-// How many more GDI objects the process could make now. Wine answers
-// GetGuiResources(GR_GDIOBJECTS) with 0, so the objects in use are counted
-// by filling the handle table with pens and freeing them again.
-int FreeGdiSlots()
-{
-    std::vector<HPEN> pens;
-    for (;;) {
-        HPEN pen = CreatePen(PS_SOLID, 1, 0);
-        if (pen == nullptr)
-            break;
-        pens.push_back(pen);
-    }
-    for (HPEN pen : pens)
-        DeleteObject(pen);
-    return static_cast<int>(pens.size());
 }
 
 // A window showing one of two patterns, and above it a lens

@@ -3,21 +3,9 @@
 #include "tests/resources/exe_resources.h"
 
 #include "resources/resource.h"
+#include "tests/support/paths.h"
 
 namespace {
-
-// CMake gives the Unix path of the build; Wine sees the Unix root as Z:.
-std::string WindowsPath(const std::string& path)
-{
-    if (path.empty() || path[0] != '/')
-        return path;
-    std::string windowsPath = "Z:" + path;
-    for (char& c : windowsPath) {
-        if (c == '/')
-            c = '\\';
-    }
-    return windowsPath;
-}
 
 bool CanRead(const TemplateReader* reader, size_t count)
 {

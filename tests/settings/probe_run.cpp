@@ -1,44 +1,17 @@
-// Kestrum - test helpers: the settings probe run from a directory of the
-// test's choosing, and the files and directories around it.
+// Kestrum tests - the settings probe run from a directory of the test's
+// choosing.
 #include "tests/settings/probe_run.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/common/run_folders.h"
+#include "tests/support/paths.h"
 
 namespace {
 
 // How long the probe may take to answer; generous, the machines are shared.
 const DWORD kProbeTimeoutMs = 30000;
-
-// The \\?\ form of a full path, which the wide file functions take at any
-// length.
-std::wstring Extended(const std::wstring& path)
-{
-    if (path.compare(0, 4, L"\\\\?\\") == 0)
-        return path;
-    return L"\\\\?\\" + path;
-}
-
-// The probe's location as the build gives it: a host path under Wine, where
-// /x/y is reachable as Z:\x\y, or a Windows path.
-std::wstring BuiltProbePath()
-{
-    const char* built = KESTRUM_SETTINGS_PROBE;
-    wchar_t wide[4096];
-    if (MultiByteToWideChar(CP_UTF8, 0, built, -1, wide, 4096) == 0)
-        return L"";
-    std::wstring path = wide;
-    for (wchar_t& c : path) {
-        if (c == L'/')
-            c = L'\\';
-    }
-    if (built[0] == '/')
-        path = L"Z:" + path;
-    return path;
-}
 
 void CloseIfOpen(HANDLE* handle)
 {
@@ -81,109 +54,6 @@ bool ReadProbeLine(ProbeRun* run, std::string* line)
 
 }  // namespace
 
-std::wstring MakeTempDirectory()
-{
-    static unsigned serial = 0;
-    SweepStaleRunFolders(L"kestrum-settings");
-    wchar_t temp[MAX_PATH + 1];
-    DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-    if (length == 0 || length > MAX_PATH)
-        return L"";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t name[64];
-        std::swprintf(name, 64, L"kestrum-settings-%lu-%u", GetCurrentProcessId(), ++serial);
-        std::wstring path = std::wstring(temp) + name;
-        if (CreateDirectoryW(Extended(path).c_str(), nullptr))
-            return path;
-    }
-    return L"";
-}
-
-bool MakeDirectories(const std::wstring& path)
-{
-    if (PathExists(path))
-        return true;
-    size_t parentEnd = path.find_last_of(L'\\');
-    if (parentEnd != std::wstring::npos && parentEnd > 2 && !MakeDirectories(path.substr(0, parentEnd)))
-        return false;
-    return CreateDirectoryW(Extended(path).c_str(), nullptr) != 0;
-}
-
-bool RemoveDirectoryTree(const std::wstring& path)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Extended(path + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring child = path + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveDirectoryTree(child);
-            else
-                DeleteFileW(Extended(child).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    return RemoveDirectoryW(Extended(path).c_str()) != 0;
-}
-
-std::vector<std::wstring> DirectoryEntries(const std::wstring& path)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Extended(path + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..")
-            names.push_back(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool PathExists(const std::wstring& path)
-{
-    return GetFileAttributesW(Extended(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
-}
-
-bool ReadFileBytes(const std::wstring& path, std::string* bytes)
-{
-    HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    bytes->clear();
-    char chunk[4096];
-    DWORD got = 0;
-    BOOL ok;
-    while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr)) && got > 0)
-        bytes->append(chunk, got);
-    CloseHandle(file);
-    return ok != 0;
-}
-
-bool DeleteFileAt(const std::wstring& path)
-{
-    return DeleteFileW(Extended(path).c_str()) != 0;
-}
-
 std::string JoinedLines(const std::string& text)
 {
     std::string joined;
@@ -202,23 +72,10 @@ std::string JoinedLines(const std::string& text)
     return joined;
 }
 
-std::string AnsiPath(const std::wstring& path, bool* exact)
-{
-    BOOL defaultUsed = FALSE;
-    int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), -1, nullptr, 0,
-                                   nullptr, &defaultUsed);
-    std::string ansi(size > 0 ? size : 1, '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), -1, &ansi[0], size, nullptr,
-                        &defaultUsed);
-    ansi.resize(size > 0 ? size - 1 : 0);
-    if (exact != nullptr)
-        *exact = size > 0 && !defaultUsed;
-    return ansi;
-}
-
 bool CopyProbeTo(const std::wstring& exePath)
 {
-    return CopyFileW(Extended(BuiltProbePath()).c_str(), Extended(exePath).c_str(), FALSE) != 0;
+    return CopyFileW(Extended(WideWindowsPath(KESTRUM_SETTINGS_PROBE)).c_str(),
+                     Extended(exePath).c_str(), FALSE) != 0;
 }
 
 bool StartProbe(const std::wstring& exePath, ProbeRun* run, DWORD* error)

@@ -1,6 +1,5 @@
-// Kestrum - test helpers: the settings probe run from a directory of the
-// test's choosing, and the files and directories around it.
-// Paths are UTF-16 and may exceed MAX_PATH; the helpers add the \\?\ prefix.
+// Kestrum tests - the settings probe run from a directory of the test's
+// choosing. Paths are UTF-16 and may exceed MAX_PATH.
 #pragma once
 
 #include <windows.h>
@@ -10,29 +9,8 @@
 
 #include "settings/lens_settings.h"
 
-// A directory of its own under the temporary directory; empty on failure.
-std::wstring MakeTempDirectory();
-
-// Creates `path` and any missing parent below an existing one.
-bool MakeDirectories(const std::wstring& path);
-
-// Deletes the directory and everything in it.
-bool RemoveDirectoryTree(const std::wstring& path);
-
-bool PathExists(const std::wstring& path);
-
-// The names in the directory, sorted, without "." and "..".
-std::vector<std::wstring> DirectoryEntries(const std::wstring& path);
-bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
-bool ReadFileBytes(const std::wstring& path, std::string* bytes);
-bool DeleteFileAt(const std::wstring& path);
-
 // The text's lines without their line breaks, empty lines left out.
 std::string JoinedLines(const std::string& text);
-
-// `path` in the ANSI code page; `exact`, when given, is set false when some
-// character has no faithful form there.
-std::string AnsiPath(const std::wstring& path, bool* exact = nullptr);
 
 // A started probe and the ends of its pipes that the test holds.
 struct ProbeRun {

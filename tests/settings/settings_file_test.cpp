@@ -10,6 +10,9 @@
 
 #include "settings/lens_settings.h"
 #include "tests/settings/probe_run.h"
+#include "tests/support/files.h"
+#include "tests/support/paths.h"
+#include "tests/support/run_folders.h"
 
 bool operator==(const LensSettingsRecord& a, const LensSettingsRecord& b)
 {
@@ -36,11 +39,6 @@ LensSettingsRecord Settings(int32_t size, int32_t zoom, int32_t edge = 0, int32_
                             int32_t grip = 1, int32_t cross = 1, int32_t color = 1)
 {
     return {size, zoom, edge, round, grip, cross, color};
-}
-
-std::wstring Child(const std::wstring& dir, const std::wstring& name)
-{
-    return dir + L"\\" + name;
 }
 
 std::vector<std::wstring> SortedNames(std::vector<std::wstring> names)
@@ -105,7 +103,7 @@ class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = MakeTempDirectory();
+        dir = MakeRunFolder(L"kestrum-settings");
         ASSERT_FALSE(dir.empty());
     }
 
@@ -113,7 +111,7 @@ protected:
     {
         FinishProbe(&probe);
         if (!dir.empty()) {
-            EXPECT_TRUE(RemoveDirectoryTree(dir));
+            EXPECT_TRUE(RemoveTree(dir));
         }
     }
 

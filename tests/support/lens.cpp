@@ -1,0 +1,180 @@
+// Kestrum tests - the real Kestrum.exe started over the backdrop.
+#include "tests/support/lens.h"
+
+#include <cstdio>
+
+#include "tests/support/files.h"
+#include "tests/support/paths.h"
+#include "tests/support/run_folders.h"
+#include "tests/support/screen.h"
+#include "tests/support/wait.h"
+#include "tests/support/window_reads.h"
+
+namespace {
+
+const char kBackdropClass[] = "Kestrum Backdrop";
+const char kLensClass[] = "Brelix Window";
+const char kLensTitle[] = "Kestrum";
+
+// The backdrop's command line for `options`.
+std::string BackdropCommandLine(const BackdropOptions& options)
+{
+    std::string commandLine = "\"" + WindowsPath(BACKDROP_EXE_PATH) + "\"";
+    if (options.patch) {
+        char argument[96];
+        std::snprintf(argument, sizeof argument, " --color %02X%02X%02X --patch %ld %ld %ld %ld",
+                      GetRValue(options.patchColor), GetGValue(options.patchColor),
+                      GetBValue(options.patchColor), options.patchRect.left,
+                      options.patchRect.top, options.patchRect.right - options.patchRect.left,
+                      options.patchRect.bottom - options.patchRect.top);
+        commandLine += argument;
+    }
+    if (options.scene)
+        commandLine += " --scene";
+    return commandLine;
+}
+
+// Whether a few telling pixels of the pattern show: the corners, the
+// middle and the patch's corner.
+bool PatternShows(const BackdropOptions& options)
+{
+    ScreenPicture expected = BackdropPicture(options);
+    int W = expected.width;
+    int H = expected.height;
+    POINT probes[] = {{0, 0},         {W - 1, 0}, {0, H - 1}, {W - 1, H - 1},
+                      {W / 2, H / 2}, {options.patchRect.left, options.patchRect.top}};
+    for (const POINT& probe : probes) {
+        COLORREF color;
+        if (PictureColor(expected, probe.x, probe.y, &color) &&
+            ScreenColorAt(probe.x, probe.y) != color)
+            return false;
+    }
+    return true;
+}
+
+bool WriteSettingsFile(const std::string& directory, const char* iniText)
+{
+    return WriteFileBytes(Widened(directory + "Brelix.ini"), iniText);
+}
+
+}  // namespace
+
+bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop)
+{
+    if (!StartProgram(BackdropCommandLine(options), nullptr, backdrop) ||
+        (backdrop->window = WaitForWindowOf(*backdrop, kBackdropClass, nullptr)) == nullptr)
+        return false;
+    // The backdrop's own activation must be over before a lens takes it:
+    // coming late, it would leave the lens inactive and eat a press on it.
+    if (!WaitUntil([&] { return GetForegroundWindow() == backdrop->window; }))
+        return false;
+    if (options.scene)
+        return WaitUntil([&] {
+            return AnswersMessages(backdrop->window) && !PaintPending(backdrop->window);
+        }) && WaitForStillPicture(backdrop->window, kWaitTimeoutMs);
+    return WaitUntil([&] { return PatternShows(options); });
+}
+
+bool ShowBackdropPatch(const StartedProcess& backdrop, const RECT& rect, COLORREF patchColor)
+{
+    WPARAM place = MAKEWPARAM(rect.left, rect.top);
+    LPARAM size = MAKELPARAM(rect.right - rect.left, rect.bottom - rect.top);
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(backdrop.window, kBackdropPatchMessage, place, size, SMTO_ABORTIFHUNG,
+                             kWaitTimeoutMs, &result))
+        return false;
+    return WaitUntil([&] { return ScreenColorAt(rect.left, rect.top) == patchColor; });
+}
+
+ScreenPicture BackdropPicture(const BackdropOptions& options)
+{
+    int W = GetSystemMetrics(SM_CXSCREEN);
+    int H = GetSystemMetrics(SM_CYSCREEN);
+    ScreenPicture picture = {0, 0, W, H, std::vector<COLORREF>(static_cast<size_t>(W) * H)};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            picture.colors[static_cast<size_t>(y) * W + x] = BackdropColor(x, y);
+    if (options.patch) {
+        const RECT& patch = options.patchRect;
+        for (int y = patch.top; y < patch.bottom; ++y)
+            for (int x = patch.left; x < patch.right; ++x)
+                if (x >= 0 && y >= 0 && x < W && y < H)
+                    picture.colors[static_cast<size_t>(y) * W + x] = options.patchColor;
+    }
+    return picture;
+}
+
+std::string SettingsText(const LensSettingsRecord& settings)
+{
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "[Setting]\r\nSize=%ld\r\nZoom=%ld\r\nEdge=%ld\r\nRound=%ld\r\nGrip=%ld\r\n"
+                  "Cross=%ld\r\nColor=%ld\r\n",
+                  static_cast<long>(settings.size), static_cast<long>(settings.zoom),
+                  static_cast<long>(settings.edge), static_cast<long>(settings.round),
+                  static_cast<long>(settings.grip), static_cast<long>(settings.cross),
+                  static_cast<long>(settings.color));
+    return text;
+}
+
+LensSettingsRecord WithZoom(LensSettingsRecord settings, int32_t zoom)
+{
+    settings.zoom = zoom;
+    return settings;
+}
+
+bool PrepareRunDirectory(const std::string& directory, const char* iniText)
+{
+    if (!CopyFileA(WindowsPath(KESTRUM_EXE_PATH).c_str(), (directory + "Kestrum.exe").c_str(),
+                   FALSE))
+        return false;
+    return iniText == nullptr || WriteSettingsFile(directory, iniText);
+}
+
+bool RewriteSettingsFile(const std::string& directory, const char* iniText)
+{
+    if (iniText == nullptr)
+        return DeleteFileAt(Widened(directory + "Brelix.ini"));
+    return WriteSettingsFile(directory, iniText);
+}
+
+bool StartKestrumIn(const std::string& directory, StartedProcess* lens, int showCommand)
+{
+    std::string commandLine = "\"" + directory + "Kestrum.exe\"";
+    return StartProgram(commandLine, directory.c_str(), lens, showCommand) &&
+           (lens->window = WaitForWindowOf(*lens, kLensClass, kLensTitle)) != nullptr;
+}
+
+bool StartKestrum(const char* iniText, StartedProcess* lens, std::string* directory)
+{
+    std::string made = MakeRunDirectory();
+    if (directory != nullptr)
+        *directory = made;
+    return PrepareRunDirectory(made, iniText) && StartKestrumIn(made, lens) &&
+           WaitForPaintedFrame(lens->window);
+}
+
+bool StartLensWithKeyboard(const LensSettingsRecord& settings, StartedProcess* lens,
+                           std::string* directory)
+{
+    return StartKestrum(SettingsText(settings).c_str(), lens, directory) &&
+           BringToForeground(lens->window);
+}
+
+bool PlaceKestrumIn(const std::wstring& directory)
+{
+    return CopyFileW(Extended(WideWindowsPath(KESTRUM_EXE_PATH)).c_str(),
+                     Extended(Child(directory, L"Kestrum.exe")).c_str(), FALSE) != 0;
+}
+
+bool StartKestrumFrom(const std::wstring& directory, const std::wstring& current,
+                      StartedProcess* lens)
+{
+    std::wstring exe = Child(directory, L"Kestrum.exe");
+    if (!PathExists(exe) && !PlaceKestrumIn(directory))
+        return false;
+    if (!StartProgram(exe, L"\"" + exe + L"\"", current, lens))
+        return false;
+    lens->window = WaitForWindowOf(*lens, kLensClass, kLensTitle);
+    return lens->window != nullptr && WaitForPaintedFrame(lens->window);
+}
