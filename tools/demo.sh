@@ -7,7 +7,7 @@ set -eu
 
 build_dir=$(cd "$1" && pwd)
 demo_dir="$build_dir/demo"
-tour="$build_dir/tests/e2e/kestrum_demo_tour.exe"
+tour="$build_dir/tests/programs/kestrum_demo_tour.exe"
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "demo.sh needs a display: run it through tools/with-wine-display.sh" >&2

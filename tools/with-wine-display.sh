@@ -102,13 +102,27 @@ start_wineserver() {
     wineserver -p </dev/null >/dev/null 2>&1
 }
 
-# Stops the server of the prefix WINEPREFIX names and waits until it has gone.
+# Stops the server of the prefix WINEPREFIX names, waits until it has gone
+# and removes its folder. Debian's Wine 8 keeps that folder in one of its own
+# under /tmp, which the prefix's file "wineserver" names, and leaves both.
 stop_wineserver() {
     [ -d "$WINEPREFIX" ] || return 0
     wineserver -k >/dev/null 2>&1
     if ! timeout 20 wineserver -w; then
         echo "the wineserver of $WINEPREFIX did not end within 20 s" >&2
+        return 1
     fi
+    local folder
+    folder=$(cat "$WINEPREFIX/wineserver" 2>/dev/null)
+    case "$folder" in
+        wine-*[!A-Za-z0-9-]* | "") ;;
+        wine-*)
+            rm -rf "/tmp/$folder/$(stat -c 'server-%D-' "$WINEPREFIX")$(printf '%x' \
+                "$(stat -c %i "$WINEPREFIX")")"
+            rmdir "/tmp/$folder" 2>/dev/null
+            ;;
+    esac
+    return 0
 }
 
 cleanup() {
@@ -299,8 +313,11 @@ configure_prefix() {
 # of ours, with no output, holds the desktop of the prefix WINEPREFIX names
 # for the whole run.
 hold_desktop() {
-    local keeper="$build_dir/tests/common/desktop_keeper.exe"
-    [ -f "$keeper" ] || return 0
+    local keeper="$build_dir/tests/programs/desktop_keeper.exe"
+    if [ ! -f "$keeper" ]; then
+        echo "$keeper is missing: build first" >&2
+        return 1
+    fi
     local ready="$WINEPREFIX/desktop-held"
     rm -f "$ready"
     wine "$keeper" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
