@@ -4,9 +4,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-# One configuration: the 32-bit Windows build.
+# One configuration: the 32-bit Windows build, a file on each core.
 common="--quiet --error-exitcode=1 --std=c++17 --language=c++ --platform=win32A
---max-configs=1 -D_WIN32 -D__MINGW32__ -I . --suppress=missingIncludeSystem"
+--max-configs=1 -D_WIN32 -D__MINGW32__ -I . --suppress=missingIncludeSystem -j $(nproc)"
 
 # The program and its art generator: every class of check.
 cppcheck $common --enable=warning,style,performance,portability \

@@ -26,14 +26,21 @@ phase() {
 }
 
 # The usual display, on several alike desktops at once: a test that needs a
-# desktop to itself spends most of its time waiting for the platform. Four
+# desktop to itself spends most of its time waiting for the platform. Five
 # are handed out, and one more holds the tests that need none. The
 # two-monitor tests and the window manager's own tests are left to the runs
 # that have what they need.
-desktops=${KESTRUM_DESKTOPS:-5}
+desktops=${KESTRUM_DESKTOPS:-6}
+# Meanwhile the 64-bit Windows of the other desktops gets its template.
+KESTRUM_WINEARCH=win64 KESTRUM_WINE_PREFIX_NAME=wineprefix-template \
+    "$tools/with-wine-display.sh" "$build_dir" true &
+template_maker=$!
 phase "the usual display" env KESTRUM_DESKTOPS="$desktops" "$tools/with-wine-display.sh" \
     "$build_dir" ctest --test-dir "$build_dir" --output-on-failure \
-    -j $((desktops + $(nproc))) -LE 'window-manager|monitors' &&
+    -j $((desktops + $(nproc))) -LE 'window-manager|monitors'
+status=$?
+wait "$template_maker"
+[ "$status" = 0 ] &&
     phase "the other desktops" "$tools/test-displays.sh" "$build_dir" &&
     if [ "${2:-}" = --window-manager ]; then
         phase "a window manager" "$tools/test-window-manager.sh" "$build_dir"

@@ -245,7 +245,7 @@ start_window_manager() {
 # (several seconds), a 64-bit one by the 64-bit loader.
 template="$KESTRUM_WINE_TEMPLATES/$(wine --version | tr -c 'A-Za-z0-9.\n-' _)-$arch"
 make_template() {
-    local partial="$template.partial"
+    local partial="$template.partial" start=$SECONDS
     rm -rf "$partial"
     mkdir -p "$partial"
     (
@@ -259,7 +259,8 @@ make_template() {
         stop_wineserver
         # Where this prefix's server kept its folder: a copy makes its own.
         rm -f "$WINEPREFIX/wineserver"
-    ) && mv "$partial" "$template"
+    ) && mv "$partial" "$template" &&
+        echo "made the template prefix ${template##*/} in $((SECONDS - start)) s"
 }
 
 # Makes the prefix $2 a copy of the prefix $1, whose server has ended. Wine's

@@ -81,7 +81,7 @@ NameOrOrdinal ReadNameOrOrdinal(TemplateReader* reader)
 {
     size_t start = reader->offset;
     if (ReadWord(reader) == 0xFFFF)
-        return {true, ReadWord(reader), L""};
+        return {true, ReadWord(reader), std::wstring()};
     reader->offset = start;
     return {false, 0, ReadText(reader)};
 }

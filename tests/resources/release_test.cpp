@@ -202,7 +202,7 @@ std::wstring VersionString(const std::vector<uint8_t>& info, const wchar_t* name
     void* value = nullptr;
     UINT length = 0;
     if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || length == 0)
-        return L"";
+        return std::wstring();
     return static_cast<const wchar_t*>(value);
 }
 

@@ -438,7 +438,7 @@ std::wstring AnsiLookAlike(const std::wstring& path)
     wchar_t back[MAX_PATH];
     if (WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, ansi, MAX_PATH, nullptr, nullptr) == 0 ||
         MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, MAX_PATH) == 0)
-        return L"";
+        return std::wstring();
     return back;
 }
 

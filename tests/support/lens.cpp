@@ -16,6 +16,14 @@ const char kBackdropClass[] = "Kestrum Backdrop";
 const char kLensClass[] = "Brelix Window";
 const char kLensTitle[] = "Kestrum";
 
+StartedProcess sharedBackdrop;  // the default backdrop, kept from test to test
+bool sharedBackdropChanged;     // a patch was shown on it
+
+bool IsDefault(const BackdropOptions& options)
+{
+    return !options.patch && !options.scene;
+}
+
 // The backdrop's command line for `options`.
 std::string BackdropCommandLine(const BackdropOptions& options)
 {
@@ -52,14 +60,32 @@ bool PatternShows(const BackdropOptions& options)
     return true;
 }
 
-bool WriteSettingsFile(const std::string& directory, const char* iniText)
+// Whether every pixel of the screen shows the default backdrop's pattern:
+// nothing of an earlier test's windows is left on it.
+bool WholeScreenShowsThePattern()
 {
-    return WriteFileBytes(Widened(directory + "Brelix.ini"), iniText);
+    ScreenPicture screen = CaptureWholeScreen();
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x)
+            if (screen.colors[static_cast<size_t>(y) * screen.width + x] != BackdropColor(x, y))
+                return false;
+    return true;
 }
 
-}  // namespace
+// The shared backdrop, kept from an earlier test, ready for this one: in
+// front, the foreground window, painted afresh all over.
+bool ReadySharedBackdrop()
+{
+    InvalidateRect(sharedBackdrop.window, nullptr, FALSE);
+    return BringToForeground(sharedBackdrop.window) &&
+           WaitUntil([] {
+               return AnswersMessages(sharedBackdrop.window) && !PaintPending(sharedBackdrop.window);
+           }) &&
+           WaitUntil(WholeScreenShowsThePattern);
+}
 
-bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop)
+// Starts a backdrop of its own and waits until its picture shows.
+bool StartNewBackdrop(const BackdropOptions& options, StartedProcess* backdrop)
 {
     if (!StartProgram(BackdropCommandLine(options), nullptr, backdrop) ||
         (backdrop->window = WaitForWindowOf(*backdrop, kBackdropClass, nullptr)) == nullptr)
@@ -75,8 +101,37 @@ bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop)
     return WaitUntil([&] { return PatternShows(options); });
 }
 
+bool WriteSettingsFile(const std::string& directory, const char* iniText)
+{
+    return WriteFileBytes(Widened(directory + "Brelix.ini"), iniText);
+}
+
+}  // namespace
+
+bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop)
+{
+    bool shared = sharedBackdrop.process != nullptr && IsRunning(sharedBackdrop);
+    if (IsDefault(options) && shared && !sharedBackdropChanged) {
+        *backdrop = sharedBackdrop;
+        return ReadySharedBackdrop();
+    }
+    if (sharedBackdrop.process != nullptr)
+        EndKeptProcess(sharedBackdrop);
+    sharedBackdrop = {};
+    if (!StartNewBackdrop(options, backdrop))
+        return false;
+    if (IsDefault(options)) {
+        KeepPastTheTest(*backdrop);
+        sharedBackdrop = *backdrop;
+        sharedBackdropChanged = false;
+    }
+    return true;
+}
+
 bool ShowBackdropPatch(const StartedProcess& backdrop, const RECT& rect, COLORREF patchColor)
 {
+    if (backdrop.processId == sharedBackdrop.processId)
+        sharedBackdropChanged = true;
     WPARAM place = MAKEWPARAM(rect.left, rect.top);
     LPARAM size = MAKELPARAM(rect.right - rect.left, rect.bottom - rect.top);
     DWORD_PTR result = 0;

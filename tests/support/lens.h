@@ -20,8 +20,11 @@ struct BackdropOptions {
     bool scene = false;          // a picture for the eye instead of the pattern
 };
 
-// Starts backdrop.exe and waits until its window is up and its pattern is on
-// the screen.
+// Starts backdrop.exe and waits until its window is up, in front, and its
+// picture on the screen. The tests of one program share the backdrop of
+// the default options: started once, it is kept past each test and only
+// painted afresh, the whole screen then showing its pattern, until a test
+// changes it (ShowBackdropPatch); the next start replaces that one.
 bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop);
 
 // Has the backdrop paint a patch at `rect` in the patch colour it was

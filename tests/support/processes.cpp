@@ -1,6 +1,7 @@
 // Kestrum tests - started programs and their windows.
 #include "tests/support/processes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/support/paths.h"
@@ -8,8 +9,16 @@
 
 namespace {
 
-std::vector<HANDLE> startedProcesses;  // every process started or adopted
+std::vector<HANDLE> startedProcesses;  // every process started or adopted, ended with the test
 HANDLE killJob;                        // kills them should the test process die
+
+void EndProcess(HANDLE process)
+{
+    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
+        TerminateProcess(process, 1);
+    WaitForSingleObject(process, kWaitTimeoutMs);
+    CloseHandle(process);
+}
 
 void JoinKillJob(HANDLE process)
 {
@@ -121,13 +130,21 @@ void AdoptStartedProcess(HANDLE process)
     JoinKillJob(process);
 }
 
+void KeepPastTheTest(const StartedProcess& process)
+{
+    startedProcesses.erase(
+        std::remove(startedProcesses.begin(), startedProcesses.end(), process.process),
+        startedProcesses.end());
+}
+
+void EndKeptProcess(const StartedProcess& process)
+{
+    EndProcess(process.process);
+}
+
 void EndProcesses()
 {
-    for (HANDLE process : startedProcesses) {
-        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
-            TerminateProcess(process, 1);
-        WaitForSingleObject(process, kWaitTimeoutMs);
-        CloseHandle(process);
-    }
+    for (HANDLE process : startedProcesses)
+        EndProcess(process);
     startedProcesses.clear();
 }

@@ -55,6 +55,11 @@ bool IsRunning(const StartedProcess& process);
 // test's end ends it and closes the handle.
 void AdoptStartedProcess(HANDLE process);
 
-// Terminates every process started or adopted that still runs and closes
-// their handles.
+// Keeps a started process past the end of the test, for the tests after
+// it; it ends with the test program (the kill job), or at EndKeptProcess.
+void KeepPastTheTest(const StartedProcess& process);
+void EndKeptProcess(const StartedProcess& process);
+
+// Terminates every process started or adopted that still runs, but those
+// kept, and closes their handles.
 void EndProcesses();

@@ -89,13 +89,13 @@ std::wstring MakeRunFolder(const std::wstring& prefix)
     static unsigned madeSoFar;
     std::wstring temp = TempDirectory();
     if (temp.empty())
-        return L"";
+        return std::wstring();
     SweepStaleRunFolders(temp, prefix);
     wchar_t name[64];
     std::swprintf(name, 64, L"-%lu-%u", GetCurrentProcessId(), ++madeSoFar);
     std::wstring folder = temp + prefix + name;
     if (!CreateDirectoryW(Extended(folder).c_str(), nullptr))
-        return L"";
+        return std::wstring();
     runFolders.push_back(folder);
     return folder;
 }
