@@ -39,7 +39,9 @@ prefix_name=${KESTRUM_WINE_PREFIX_NAME:-wineprefix}
 # A screen of its own size gets a prefix (and so a wineserver) of its own, so
 # that runs on several displays can go side by side.
 [ "$screen" = 1024x768 ] || prefix_name="$prefix_name-$screen"
-window_manager=${KESTRUM_WINDOW_MANAGER:-}
+# The tests learn from it that a window manager runs.
+export KESTRUM_WINDOW_MANAGER=${KESTRUM_WINDOW_MANAGER:-}
+window_manager=$KESTRUM_WINDOW_MANAGER
 [ -z "$window_manager" ] || prefix_name="$prefix_name-$window_manager"
 [ -z "$monitors" ] || prefix_name="$prefix_name-monitors-$monitors"
 [ "$arch" = win32 ] || prefix_name="$prefix_name-$arch"

@@ -13,6 +13,8 @@
  *   clipboard            the CLIPBOARD selection as UTF-8      -> text T | none
  *   wm                   whether a window manager says so on the root -> yes | no
  *   focus XID            the keyboard focus to X window XID    -> ok
+ *   focused XID          whether the keyboard focus is on X window XID or
+ *                        a window inside it                    -> yes | no
  *   grabbed              whether a client holds the keyboard grabbed, as a
  *                        window manager does while it moves a window -> yes | no
  * Anything else, or a key the keyboard map lacks, gets "error ...". Each
@@ -147,6 +149,32 @@ static void answer_keyboard_grabbed(FILE *out)
     answer(out, result == AlreadyGrabbed ? "yes" : "no");
 }
 
+/* Whether `inner` is `outer` or lies inside it. */
+static int is_within(Window inner, Window outer)
+{
+    Window root, parent, *children;
+    unsigned int count;
+    while (inner != outer) {
+        if (inner == None || inner == PointerRoot ||
+            !XQueryTree(display, inner, &root, &parent, &children, &count))
+            return 0;
+        if (children != NULL)
+            XFree(children);
+        if (inner == root)
+            return 0;
+        inner = parent;
+    }
+    return 1;
+}
+
+static void answer_focused(FILE *out, Window window)
+{
+    Window focus;
+    int revert;
+    XGetInputFocus(display, &focus, &revert);
+    answer(out, is_within(focus, window) ? "yes" : "no");
+}
+
 static void run_command(char *line, FILE *out)
 {
     char word[16] = "", name[64] = "", state[16] = "";
@@ -171,6 +199,8 @@ static void run_command(char *line, FILE *out)
     } else if (strcmp(word, "focus") == 0 && sscanf(line, "focus %lu", &window) == 1) {
         XSetInputFocus(display, (Window)window, RevertToPointerRoot, CurrentTime);
         answer_sent(out);
+    } else if (strcmp(word, "focused") == 0 && sscanf(line, "focused %lu", &window) == 1) {
+        answer_focused(out, (Window)window);
     } else if (strcmp(word, "grabbed") == 0) {
         answer_keyboard_grabbed(out);
     } else if (strcmp(word, "clipboard") == 0) {

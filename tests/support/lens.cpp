@@ -2,6 +2,7 @@
 #include "tests/support/lens.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
@@ -19,9 +20,16 @@ const char kLensTitle[] = "Kestrum";
 StartedProcess sharedBackdrop;  // the default backdrop, kept from test to test
 bool sharedBackdropChanged;     // a patch was shown on it
 
-bool IsDefault(const BackdropOptions& options)
+// Whether the backdrop may be the shared one. Under a window manager each
+// test gets one of its own: the window manager deals with the windows of
+// the test before in its own time, and a lens started meanwhile got its
+// configure from it late, which undid the lens's first moves (seen under
+// openbox with real input: a nudge taken back).
+bool MayBeShared(const BackdropOptions& options)
 {
-    return !options.patch && !options.scene;
+    const char* windowManager = std::getenv("KESTRUM_WINDOW_MANAGER");
+    return !options.patch && !options.scene &&
+           (windowManager == nullptr || *windowManager == '\0');
 }
 
 // The backdrop's command line for `options`.
@@ -72,16 +80,34 @@ bool WholeScreenShowsThePattern()
     return true;
 }
 
-// The shared backdrop, kept from an earlier test, ready for this one: in
-// front, the foreground window, painted afresh all over.
+// Waits until the foreground window has stayed the same a few looks in a
+// row: an activation that an earlier test's end set going (a window manager
+// hands it on in its own time) is over before a lens starts.
+bool WaitForSteadyForeground()
+{
+    const int kSteadyLooks = 5;
+    HWND last = GetForegroundWindow();
+    int sameLooks = 0;
+    return WaitUntil([&] {
+        HWND now = GetForegroundWindow();
+        sameLooks = now == last ? sameLooks + 1 : 0;
+        last = now;
+        return sameLooks >= kSteadyLooks;
+    });
+}
+
+// The shared backdrop, kept from an earlier test, ready for this one:
+// painted afresh all over, the activation settled. It is not activated
+// anew: under a window manager that activation would come in its own time,
+// perhaps after the lens the test starts next, and take the keyboard from
+// it.
 bool ReadySharedBackdrop()
 {
     InvalidateRect(sharedBackdrop.window, nullptr, FALSE);
-    return BringToForeground(sharedBackdrop.window) &&
-           WaitUntil([] {
+    return WaitUntil([] {
                return AnswersMessages(sharedBackdrop.window) && !PaintPending(sharedBackdrop.window);
            }) &&
-           WaitUntil(WholeScreenShowsThePattern);
+           WaitUntil(WholeScreenShowsThePattern) && WaitForSteadyForeground();
 }
 
 // Starts a backdrop of its own and waits until its picture shows.
@@ -111,7 +137,7 @@ bool WriteSettingsFile(const std::string& directory, const char* iniText)
 bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop)
 {
     bool shared = sharedBackdrop.process != nullptr && IsRunning(sharedBackdrop);
-    if (IsDefault(options) && shared && !sharedBackdropChanged) {
+    if (MayBeShared(options) && shared && !sharedBackdropChanged) {
         *backdrop = sharedBackdrop;
         return ReadySharedBackdrop();
     }
@@ -120,7 +146,7 @@ bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop)
     sharedBackdrop = {};
     if (!StartNewBackdrop(options, backdrop))
         return false;
-    if (IsDefault(options)) {
+    if (MayBeShared(options)) {
         KeepPastTheTest(*backdrop);
         sharedBackdrop = *backdrop;
         sharedBackdropChanged = false;

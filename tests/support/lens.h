@@ -22,9 +22,10 @@ struct BackdropOptions {
 
 // Starts backdrop.exe and waits until its window is up, in front, and its
 // picture on the screen. The tests of one program share the backdrop of
-// the default options: started once, it is kept past each test and only
-// painted afresh, the whole screen then showing its pattern, until a test
-// changes it (ShowBackdropPatch); the next start replaces that one.
+// the default options, but under a window manager (KESTRUM_WINDOW_MANAGER
+// set): started once, it is kept past each test and only painted afresh,
+// the whole screen then showing its pattern, until a test changes it
+// (ShowBackdropPatch); the next start replaces that one.
 bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop);
 
 // Has the backdrop paint a patch at `rect` in the patch colour it was

@@ -195,10 +195,20 @@ void SendMouse(const MOUSEINPUT& mouse)
     }
 }
 
-// Without a window manager nobody hands the X keyboard focus to the window
-// the platform activates: X sends keys to the window under the pointer, and
-// Wine passes on only what reaches the active window's own. The driver does
-// what a window manager would, before each stroke.
+// Whether the X keyboard focus is on the X window `xWindow` names.
+bool XFocusOn(const std::string& xWindow)
+{
+    std::string answer;
+    return Ask("focused " + xWindow, &answer) && answer == "yes";
+}
+
+// Before each stroke the keyboard goes to the window the platform has made
+// the foreground one, as a user types only into the window in front of him.
+// Without a window manager nobody hands the X keyboard focus to it: X sends
+// keys to the window under the pointer, and Wine passes on only what reaches
+// the active window's own, so the driver does what a window manager would.
+// A window manager hands the focus on in its own time, after Wine has made
+// the window the foreground one: the stroke waits for it.
 void FocusForegroundWindow()
 {
     if (windowManager < 0)
@@ -206,8 +216,14 @@ void FocusForegroundWindow()
     HWND foreground = GetForegroundWindow();
     HANDLE xWindow = foreground != nullptr ? GetPropA(foreground, "__wine_x11_whole_window")
                                            : nullptr;
-    if (windowManager == 0 && xWindow != nullptr)
-        Send("focus " + std::to_string(reinterpret_cast<uintptr_t>(xWindow)));
+    if (xWindow == nullptr)
+        return;
+    std::string id = std::to_string(reinterpret_cast<uintptr_t>(xWindow));
+    if (windowManager == 0)
+        Send("focus " + id);
+    else if (!WaitUntil([&] { return XFocusOn(id); }))
+        Fail("the window manager did not give the keyboard to the foreground window (X " + id +
+             ") within " + std::to_string(kWaitTimeoutMs / 1000) + " s");
 }
 
 void SendKey(const KEYBDINPUT& key)
