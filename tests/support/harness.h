@@ -26,6 +26,7 @@
 #include "tests/support/input_route.h"
 #include "tests/support/lens.h"
 #include "tests/support/menu.h"
+#include "tests/support/object_counts.h"
 #include "tests/support/paths.h"
 #include "tests/support/processes.h"
 #include "tests/support/run_folders.h"
