@@ -115,15 +115,18 @@ public:
         return false;
     }
 
-    // Right and left by turns, so that the lens stays where it was.
+    // Right and left by turns, so that the lens stays where it was; each
+    // nudge painted before the next, so that no two share a paint.
     bool Nudge(int n, std::string* failure)
     {
         LensPoint at = WindowPosition(lens.window);
         int step = n % 2 == 0 ? 1 : -1;
         TapKey(step > 0 ? VK_RIGHT : VK_LEFT);
-        if (WaitForPosition(lens.window, {at.x + step, at.y}))
+        if (WaitForPosition(lens.window, {at.x + step, at.y}) && WaitUntil([&] {
+                return AnswersMessages(lens.window) && !PaintPending(lens.window);
+            }))
             return true;
-        *failure = "the arrow did not move the lens";
+        *failure = "the arrow did not move the lens, or it was not painted there";
         return false;
     }
 
