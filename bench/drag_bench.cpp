@@ -125,17 +125,20 @@ void RemoveProbe(HANDLE mapping, HHOOK hook)
 
 // ---------------------------------------------------------------- the drag
 
-// One absolute pointer move, rounded up as the platform truncates.
-void SendPointerMove(LensPoint to)
+// The pointer moves to `path`'s places as the harness sends them, made ahead
+// of the moves that are timed.
+std::vector<INPUT> PointerMoves(const std::vector<LensPoint>& path)
 {
-    int W = GetSystemMetrics(SM_CXSCREEN);
-    int H = GetSystemMetrics(SM_CYSCREEN);
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = static_cast<LONG>((static_cast<LONGLONG>(to.x) * 65536 + W - 1) / W);
-    input.mi.dy = static_cast<LONG>((static_cast<LONGLONG>(to.y) * 65536 + H - 1) / H);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &input, sizeof input);
+    std::vector<INPUT> moves;
+    for (const LensPoint& place : path)
+        moves.push_back(PointerMoveTo({place.x, place.y}));
+    return moves;
+}
+
+// One move made ahead, in one SendInput call.
+void SendPointerMove(INPUT move)
+{
+    SendInput(1, &move, sizeof move);
 }
 
 // Pointer positions, kPathStep apart, round a square whose top-left corner
@@ -220,25 +223,28 @@ bool PollForFrameAt(const DraggedWindow& dragged, LensPoint place, DWORD timeout
     return true;
 }
 
-// Waits until the window shows the frame that the drag rule gives for the
-// pointer at `pointer`. Under Wine the platform now and then loses the
-// newest move of a quick run, the window standing under an earlier one
-// until the pointer moves again (see the hours-of-use driver): after
-// kStallTimeoutMs the pointer goes one pixel off and back, and the lost move
-// is counted.
-bool WaitForFrameFor(const DraggedWindow& dragged, LensPoint pointer, LONGLONG* seen, int* polls)
+// Waits until the window, which stood at `before`, shows the frame that the
+// drag rule gives for the pointer at `pointer`. The platform now and then
+// holds the newest move of a quick run back until the pointer moves again:
+// after kStallTimeoutMs the harness's drag step takes the move over (the
+// pointer a pixel aside and back), and the lost move is counted.
+bool WaitForFrameFor(const DraggedWindow& dragged, LensPoint pointer, LensPoint before,
+                     LONGLONG* seen, int* polls)
 {
     LensPoint place = LensPlaceFor(pointer);
     if (PollForFrameAt(dragged, place, kStallTimeoutMs, seen, polls))
         return true;
     ++lostMoves;
-    SendPointerMove({pointer.x + 1, pointer.y});
-    SendPointerMove(pointer);
+    std::string failure;
+    if (!DragPointerTo(dragged.window, {pointer.x, pointer.y}, place, before, &failure)) {
+        std::printf("bench-drag: a frame awaited at (%d, %d): %s\n", place.x, place.y,
+                    failure.c_str());
+        return false;
+    }
     if (PollForFrameAt(dragged, place, kWaitTimeoutMs, seen, polls))
         return true;
-    LensPoint at = WindowPosition(dragged.window);
-    std::printf("bench-drag: the window stands at (%d, %d); its frame was awaited at (%d, %d)\n",
-                at.x, at.y, place.x, place.y);
+    std::printf("bench-drag: the window stands at (%d, %d), but its frame never showed there\n",
+                place.x, place.y);
     return false;
 }
 
@@ -257,14 +263,18 @@ bool RunPacedMoves(const DraggedWindow& dragged, const std::vector<LensPoint>& p
                    PacedFigures* figures)
 {
     bool probed = dragged.showsFrameAt == ShowsFrameAt;
-    for (const LensPoint& pointer : path) {
+    std::vector<INPUT> moves = PointerMoves(path);
+    LensPoint before = WindowPosition(dragged.window);
+    for (size_t i = 0; i < path.size(); ++i) {
+        const LensPoint& pointer = path[i];
         LONG paintsBefore = probe->paints;
         LONGLONG sent = Now();
-        SendPointerMove(pointer);
+        SendPointerMove(moves[i]);
         LONGLONG seen;
         int polls;
-        if (!WaitForFrameFor(dragged, pointer, &seen, &polls))
+        if (!WaitForFrameFor(dragged, pointer, before, &seen, &polls))
             return Fail("a paced move's frame never showed");
+        before = LensPlaceFor(pointer);
         figures->toSeen.push_back(Milliseconds(seen - sent));
         figures->polls += polls;
         figures->pollingMs += Milliseconds(seen - sent);
@@ -287,10 +297,11 @@ bool StartDrag(const DraggedWindow& dragged, LensPoint at, LensPoint first)
     PressButton(LeftButton);
     if (!WaitUntil([&] { return IsTopmost(dragged.window); }))
         return Fail("the press did not start a drag");
-    SendPointerMove(first);
+    LensPoint before = WindowPosition(dragged.window);
+    SendPointerMove(PointerMoveTo({first.x, first.y}));
     LONGLONG seen;
     int polls;
-    return WaitForFrameFor(dragged, first, &seen, &polls) ||
+    return WaitForFrameFor(dragged, first, before, &seen, &polls) ||
            Fail("the first move's frame never showed");
 }
 
@@ -363,6 +374,7 @@ bool RunBurst(const DraggedWindow& dragged, const std::vector<LensPoint>& path,
     LONG repeatedBefore = probe->repeatedMoves;
     LONGLONG moveTicksBefore = probe->moveTicks;
     LONGLONG paintTicksBefore = probe->paintTicks;
+    std::vector<INPUT> moves = PointerMoves(path);
     LONGLONG start = Now();
     for (size_t i = 0; i < path.size(); ++i) {
         WaitUntilTick(start, i * figures->gapMs);
@@ -371,13 +383,14 @@ bool RunBurst(const DraggedWindow& dragged, const std::vector<LensPoint>& path,
             figures->samplesCurrent +=
                 ShowsFrameAt(dragged.window, WindowPosition(dragged.window));
         }
-        SendPointerMove(path[i]);
+        SendPointerMove(moves[i]);
     }
     LONGLONG sent = Now();
     LONG paintsAtEnd = probe->paints;
     LONGLONG seen;
     int polls;
-    if (!WaitForFrameFor(dragged, path.back(), &seen, &polls))
+    if (!WaitForFrameFor(dragged, path.back(), LensPlaceFor(path[path.size() - 2]), &seen,
+                         &polls))
         return Fail("a burst's last frame never showed");
     LONG paintsSeen = probe->paints;
     figures->sendingMs = Milliseconds(sent - start);
