@@ -23,7 +23,9 @@ const int kPacedRounds = 10;       // the lens and the floor take turns this oft
 const int kBurstMoves = 1000;
 const int kPaintRuns = 10000;
 const int kPaintSamples = 5;        // private bytes read every kPaintRuns / kPaintSamples
-const int kTapsPerBatch = 20;       // zoom keys sent before waiting for their paints
+const int kZoomRepeats = 40;        // Z key-downs under one held Ctrl, then under one Shift
+static_assert(kPaintRuns / kPaintSamples % (2 * kZoomRepeats) == 0,
+              "every sample is read after whole rounds of zoom keys");
 const int kPathSideSteps = 90;      // steps along each side of the square path
 const int kPathStep = 2;            // pixels per move
 const int kSampleEvery = 10;        // moves of a paced burst between two screen samples
@@ -32,8 +34,10 @@ const int kSampleEvery = 10;        // moves of a paced burst between two screen
 // lost.
 const DWORD kStallTimeoutMs = 3000;
 
-// Where the probe library keeps its counters in this process's view.
+// Where the probe library keeps its counters in this process's view, and
+// the event it sets once the lens has handled the paints awaited.
 DragProbeCounters* probe;
+HANDLE paintsReached;
 
 // Moves the platform lost, each ended by moving the pointer again.
 int lostMoves;
@@ -74,13 +78,15 @@ std::string ProbeLibraryPath()
     return own.substr(0, own.find_last_of('\\') + 1) + "kestrum_drag_probe.dll";
 }
 
-// Makes the counters' mapping and maps it into this process.
+// Makes the counters' mapping and the paints' event, and maps the counters
+// into this process.
 bool MapProbeCounters(HANDLE* mapping)
 {
+    paintsReached = CreateEventA(nullptr, FALSE, FALSE, kDragProbePaintsEventName);
     *mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                   sizeof(DragProbeCounters), kDragProbeMappingName);
-    if (*mapping == nullptr)
-        return Fail("cannot make the counters' mapping");
+    if (*mapping == nullptr || paintsReached == nullptr)
+        return Fail("cannot make the counters' mapping and the paints' event");
     probe = static_cast<DragProbeCounters*>(
         MapViewOfFile(*mapping, FILE_MAP_WRITE, 0, 0, sizeof(DragProbeCounters)));
     return probe != nullptr || Fail("cannot map the counters");
@@ -121,6 +127,9 @@ void RemoveProbe(HANDLE mapping, HHOOK hook)
     probe = nullptr;
     if (mapping != nullptr)
         CloseHandle(mapping);
+    if (paintsReached != nullptr)
+        CloseHandle(paintsReached);
+    paintsReached = nullptr;
 }
 
 // ---------------------------------------------------------------- the drag
@@ -465,17 +474,30 @@ struct MemoryFigures {
     double paintingMs = 0;
 };
 
-// Ctrl+Z and Shift+Z by turns: each repaints the lens at once. Waits for
-// every batch's paints to be handled.
+// Z pressed `repeats` times, as a held key repeats, under one held
+// modifier; every key-down repaints the lens at once. Waits on the probe's
+// event until the lens has handled all those paints.
+bool RunZoomStroke(unsigned modifier, const char* modifierName, int repeats)
+{
+    LONG before = probe->paints;
+    InterlockedExchange(&probe->paintTarget, before + repeats);
+    HoldKey('Z', repeats, modifier);
+    if (WaitForSingleObject(paintsReached, kWaitTimeoutMs) == WAIT_OBJECT_0)
+        return true;
+    std::printf("bench-drag: of the %d paints of %s+Z held, the lens handled %ld in %lu ms\n",
+                repeats, modifierName, probe->paints - before, kWaitTimeoutMs);
+    return false;
+}
+
+// Ctrl+Z, then as many Shift+Z, which bring the zoom back where it was: the
+// modifier is pressed once for kZoomRepeats paints, since the harness waits
+// for a pressed modifier to stay down.
 bool RunZoomPaints(int count)
 {
-    for (int sent = 0; sent < count;) {
-        LONG target = probe->paints;
-        for (int tap = 0; tap < kTapsPerBatch && sent < count; ++tap, ++sent, ++target)
-            TapKey('Z', sent % 2 == 0 ? CtrlModifier : ShiftModifier);
-        if (!WaitUntil([&] { return probe->paints >= target; }))
-            return Fail("the zoom keys' paints did not all come");
-    }
+    for (int sent = 0; sent < count; sent += 2 * kZoomRepeats)
+        if (!RunZoomStroke(CtrlModifier, "Ctrl", kZoomRepeats) ||
+            !RunZoomStroke(ShiftModifier, "Shift", kZoomRepeats))
+            return false;
     return true;
 }
 

@@ -7,8 +7,10 @@
 
 namespace {
 
-// The benchmark's counters, mapped into this process on first use.
+// The benchmark's counters, mapped into this process on first use, and the
+// event it waits on for paints.
 DragProbeCounters* counters;
+HANDLE paintsReached;
 
 // The lens's own window procedure, which the wrapper hands every message to.
 WNDPROC lensWndProc;
@@ -33,6 +35,7 @@ DragProbeCounters* MappedCounters()
     counters = static_cast<DragProbeCounters*>(
         MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(DragProbeCounters)));
     CloseHandle(mapping);  // the view keeps the mapping alive
+    paintsReached = OpenEventA(EVENT_MODIFY_STATE, FALSE, kDragProbePaintsEventName);
     return counters;
 }
 
@@ -62,6 +65,8 @@ void CountHandledMessage(UINT message, bool repeatedMove, LONGLONG started, LONG
         if (counters->paints == counters->paintsAtLastMove + 1)
             counters->firstPaintDone = done;
         counters->paintTicks = counters->paintTicks + (done - started);
+        if (counters->paints == counters->paintTarget && paintsReached != nullptr)
+            SetEvent(paintsReached);
     }
 }
 
