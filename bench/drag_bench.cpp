@@ -205,11 +205,13 @@ bool ShowsFrameAt(HWND lens, LensPoint place)
     });
 }
 
-// The floor window's frame at `place`: the probes show its own pattern.
+// The floor window's frame at `place`: the probes show its pattern shifted
+// by the place (see drag_floor.h).
 bool ShowsFloorFrameAt(HWND floor, LensPoint place)
 {
-    return ShowsProbesAt(floor, place,
-                         [](LensPoint frame) { return DragFloorColor(frame.x, frame.y); });
+    return ShowsProbesAt(floor, place, [&](LensPoint frame) {
+        return DragFloorColor(frame.x - place.x, frame.y - place.y);
+    });
 }
 
 // A window the benchmark drags, and how to tell that its frame shows.

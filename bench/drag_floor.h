@@ -14,9 +14,17 @@ constexpr const char* kDragFloorTitle = "Drag floor";
 constexpr int kDragFloorStartLeft = 16;
 constexpr int kDragFloorStartTop = 16;
 
-// Frame pixel (x, y) of the floor's frame, as a 32-bit DIB holds it: red x,
-// green y. Every pixel differs from its neighbours two pixels away, so old
-// pixels carried along by a 2 px move never pass for the frame.
+// The floor's frame at (left, top) shows pattern pixel (x - left, y - top)
+// at frame pixel (x, y): each pixel the window moves shifts the pattern a
+// pixel within the frame, as each pixel the lens moves shifts its magnified
+// picture Z pixels within its own. So neither the old frame moved along with
+// the window (as the X server moves a window's pixels) nor the old pixels
+// left where they were on the screen ever pass for the new frame. Pattern
+// pixel (x, y), as a 32-bit DIB holds it: red the low byte of x, green the
+// low byte of y, blue 0x40. Pixels two and four apart differ, and the
+// pattern repeats every kDragFloorPeriod pixels.
+constexpr int kDragFloorPeriod = 256;
+
 inline uint32_t DragFloorPixel(int x, int y)
 {
     return static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40);

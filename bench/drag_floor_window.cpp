@@ -1,7 +1,8 @@
 // Kestrum drag benchmark - the floor of a drag: a window of the lens's size
 // and region that a left-button drag moves as the lens moves (the drag rule,
 // the same SetWindowPos flags, the paint at once after each move), painted by
-// one BitBlt of a frame it made at its start. Ended by the benchmark.
+// one BitBlt of its place's frame, out of a pattern it made at its start.
+// Ended by the benchmark.
 #include <windows.h>
 #include <windowsx.h>
 
@@ -15,31 +16,42 @@ namespace {
 const int32_t S = kBuiltInSettings.size;
 const int32_t Z = kBuiltInSettings.zoom;
 
-// The frame the window holds from start to end.
-HDC heldFrame;
+// The pattern of drag_floor.h, held from start to end: a square one period
+// larger than the window holds the frame of every place.
+const int32_t kHeldSide = S + kDragFloorPeriod;
+HDC heldPattern;
 
 bool dragging;
 
-bool MakeHeldFrame(HBITMAP* bitmap, HGDIOBJ* prior)
+bool MakeHeldPattern(HBITMAP* bitmap, HGDIOBJ* prior)
 {
     void* bits = nullptr;
-    heldFrame = CreateCompatibleDC(nullptr);
-    *bitmap = CreateTopDownBitmap(heldFrame, S, S, &bits);
-    if (heldFrame == nullptr || bits == nullptr)
+    heldPattern = CreateCompatibleDC(nullptr);
+    *bitmap = CreateTopDownBitmap(heldPattern, kHeldSide, kHeldSide, &bits);
+    if (heldPattern == nullptr || bits == nullptr)
         return false;
     uint32_t* pixels = static_cast<uint32_t*>(bits);
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x)
-            pixels[y * S + x] = DragFloorPixel(x, y);
-    *prior = SelectObject(heldFrame, *bitmap);
+    for (int y = 0; y < kHeldSide; ++y)
+        for (int x = 0; x < kHeldSide; ++x)
+            pixels[y * kHeldSide + x] = DragFloorPixel(x, y);
+    *prior = SelectObject(heldPattern, *bitmap);
     return true;
+}
+
+// Where a pattern coordinate lies in one period of it.
+int PatternOffset(int x)
+{
+    return (x % kDragFloorPeriod + kDragFloorPeriod) % kDragFloorPeriod;
 }
 
 LRESULT Paint(HWND hwnd)
 {
+    RECT place;
+    GetWindowRect(hwnd, &place);
     PAINTSTRUCT ps;
     HDC paint = BeginPaint(hwnd, &ps);
-    BitBlt(paint, 0, 0, S, S, heldFrame, 0, 0, SRCCOPY);
+    BitBlt(paint, 0, 0, S, S, heldPattern, PatternOffset(-place.left), PatternOffset(-place.top),
+           SRCCOPY);
     EndPaint(hwnd, &ps);
     return 0;
 }
@@ -103,7 +115,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int nCmdShow)
 {
     HBITMAP bitmap = nullptr;
     HGDIOBJ prior = nullptr;
-    HWND window = MakeHeldFrame(&bitmap, &prior) ? CreateFloorWindow(instance) : nullptr;
+    HWND window = MakeHeldPattern(&bitmap, &prior) ? CreateFloorWindow(instance) : nullptr;
     if (window == nullptr)
         return 1;
     ShowWindow(window, nCmdShow);
@@ -113,8 +125,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int nCmdShow)
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    SelectObject(heldFrame, prior);
+    SelectObject(heldPattern, prior);
     DeleteObject(bitmap);
-    DeleteDC(heldFrame);
+    DeleteDC(heldPattern);
     return 0;
 }
