@@ -1,8 +1,8 @@
 // Kestrum drag benchmark - the floor of a drag: a window of the lens's size
 // and region that a left-button drag moves as the lens moves (the drag rule,
 // the same SetWindowPos flags, the paint at once after each move), painted by
-// one BitBlt of its place's frame, out of a pattern it made at its start.
-// Ended by the benchmark.
+// one BitBlt of its place's frame, out of a pattern it made at its start,
+// and nothing outside it. Ended by the benchmark.
 #include <windows.h>
 #include <windowsx.h>
 
@@ -22,6 +22,12 @@ const int32_t kHeldSide = S + kDragFloorPeriod;
 HDC heldPattern;
 
 bool dragging;
+
+// The screen's size for the drag rule, read once at the start: the floor
+// lives a few seconds, and under Wine the two GetSystemMetrics calls cost
+// 0.1-0.2 ms a move.
+int screenWidth;
+int screenHeight;
 
 bool MakeHeldPattern(HBITMAP* bitmap, HGDIOBJ* prior)
 {
@@ -62,8 +68,7 @@ void Drag(HWND hwnd, LPARAM lParam)
         return;
     POINT pointer = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ClientToScreen(hwnd, &pointer);
-    LensPoint moved = DraggedPosition({pointer.x, pointer.y}, S, Z, GetSystemMetrics(SM_CXSCREEN),
-                                      GetSystemMetrics(SM_CYSCREEN));
+    LensPoint moved = DraggedPosition({pointer.x, pointer.y}, S, Z, screenWidth, screenHeight);
     SetWindowPos(hwnd, nullptr, moved.x, moved.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOCOPYBITS);
     UpdateWindow(hwnd);
 }
@@ -82,6 +87,9 @@ LRESULT CALLBACK FloorWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 {
     switch (message) {
     case WM_PAINT: return Paint(hwnd);
+    // The window has no frame, so nothing lies outside its client area; the
+    // default handling paints nothing there and costs 0.4-0.8 ms a move.
+    case WM_NCPAINT: return 0;
     case WM_MOUSEMOVE: Drag(hwnd, lParam); return 0;
     case WM_LBUTTONDOWN: SetDragging(hwnd, true); return 0;
     case WM_LBUTTONUP: SetDragging(hwnd, false); return 0;
@@ -115,6 +123,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int nCmdShow)
 {
     HBITMAP bitmap = nullptr;
     HGDIOBJ prior = nullptr;
+    screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    screenHeight = GetSystemMetrics(SM_CYSCREEN);
     HWND window = MakeHeldPattern(&bitmap, &prior) ? CreateFloorWindow(instance) : nullptr;
     if (window == nullptr)
         return 1;
