@@ -657,12 +657,15 @@ void PrintReport(const PacedFigures& paced, const PacedFigures& floor, const Bur
 // ---------------------------------------------------------------- the run
 
 // Ends a dragged window's process and waits until the backdrop shows again
-// where the window stood: the next lens's snapshot must not hold it.
+// where the window stood: the next lens's snapshot must not hold it. The
+// process is terminated, not closed: under Wine with no window manager, a
+// window that closes waits 2 s while hiding for the window manager to
+// withdraw it, 36 s over the paced rounds.
 bool EndDragged(const StartedProcess& dragged)
 {
     RECT rect = WindowRect(dragged.window);
     DWORD exitCode;
-    if (!CloseAndWaitForExit(dragged, &exitCode))
+    if (!TerminateProcess(dragged.process, 0) || !WaitForExit(dragged, &exitCode))
         return Fail("an earlier dragged window did not end");
     return WaitUntil([&] {
                ScreenPicture shown = CaptureScreenRect(rect);
