@@ -121,9 +121,12 @@ class ZoomLimitTest : public KeysTest, public ::testing::WithParamInterface<Zoom
 const COLORREF kCoverColor = RGB(10, 200, 30);  // not in the backdrop's pattern
 
 // The zoom stays and the lens is still repainted at once. The repaint is
-// seen through a fresh capture: a window of the test stays above the
-// lens's middle, and the lens loses activation and gets it back, so its
-// next paint takes a new snapshot with that window in it.
+// seen through a fresh capture: the lens loses the activation to a window
+// away from it and gets it back, which releases its snapshot, and then a
+// window of the test's comes up over its middle, so that only a paint taking
+// a new snapshot shows that window. Taking the activation back while the
+// cover stood over the lens could stack the lens above it for a moment, and
+// the paint of what that uncovered would take its snapshot without it.
 TEST_P(ZoomLimitTest, ZoomStaysAndTheLensIsRepainted)
 {
     const ZoomLimitCase& limitCase = GetParam();
@@ -134,14 +137,17 @@ TEST_P(ZoomLimitTest, ZoomStaysAndTheLensIsRepainted)
     ClipboardText first;
     ASSERT_TRUE(CopyFromLens(&first));
 
+    HWND away = OpenTestWindow({0, 0, 20, 20}, kCoverColor);
+    ASSERT_NE(nullptr, away);
+    ASSERT_TRUE(BringToForeground(away));
+    ASSERT_TRUE(BringToForeground(lens.window));
+    ASSERT_TRUE(WaitForPaintedFrame(lens.window));
     POINT middle = ScreenPointOf(lens.window, S / 2, S / 2);
     HWND cover = OpenTestWindow({middle.x - 10, middle.y - 10, middle.x + 10, middle.y + 10},
                                 kCoverColor);
     ASSERT_NE(nullptr, cover);
     SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ASSERT_TRUE(BringToForeground(cover));
-    ASSERT_TRUE(BringToForeground(lens.window));
-    ASSERT_TRUE(WaitForPaintedFrame(lens.window));
+    ASSERT_EQ(lens.window, GetForegroundWindow()) << "the covering window took the activation";
     // The test's own window reaches the display once the platform flushes it.
     ASSERT_TRUE(WaitUntil([&] { return ScreenColorAt(middle.x, middle.y) == kCoverColor; }))
         << "the covering window is not on the screen over the lens's middle";
