@@ -12,9 +12,9 @@ common="--quiet --error-exitcode=1 --std=c++17 --language=c++ --platform=win32A
 cppcheck $common --enable=warning,style,performance,portability \
     settings lens shell tools/artgen.cpp
 
-# The tests and the benchmarks: GoogleTest's own headers are read but not judged. Style checks
-# are left out here: they misread the tables of parameterised tests.
-cppcheck $common --enable=warning,performance,portability \
-    -I /usr/src/googletest/googletest/include --suppress='*:/usr/src/*' \
-    tests bench
+# The tests and the benchmarks, GoogleTest's macros known from cppcheck's own
+# description of them: reading its headers instead took a minute on two cores
+# and saw less. Style checks are left out here: they misread the tables of
+# parameterised tests.
+cppcheck $common --enable=warning,performance,portability --library=googletest tests bench
 echo "cppcheck: no findings"

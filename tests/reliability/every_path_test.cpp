@@ -479,6 +479,7 @@ TEST_F(EveryPath, CountsSeeTheScreenCopyGoAndComeBack)
     Reading inactive;
     std::string failure;
     ASSERT_TRUE(CountObjectsOf(lens, probe, &inactive.objects, &failure)) << failure;
+    inactive.memory = ReadProcessFigures(lens.process);
     if (!inactive.objects.fromPlatform) {
         EXPECT_EQ(active.objects.gdiObjects - kScreenCopyObjects, inactive.objects.gdiObjects)
             << BeforeAndAfter(active, inactive);
