@@ -240,7 +240,10 @@ struct NudgeCase {
 };
 
 // One lens through every row: each row puts it at `from` as another program
-// would, types the key and, once every key sent is handled, looks where it is.
+// would, types the key and, once every key sent is handled, waits for it to
+// stand at `to`. Under a window manager the place Wine reports can lag
+// behind the lens's own move for a moment, while the manager confirms the
+// move before it; a lens that never gets there fails.
 void RunNudges(HWND lens, const NudgeCase* cases, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -250,9 +253,11 @@ void RunNudges(HWND lens, const NudgeCase* cases, size_t count)
         ASSERT_TRUE(WaitForPosition(lens, nudge.from));
         TypeKeys({nudge.key});
         ASSERT_TRUE(WaitForInputHandled());
-        LensPoint now = WindowPosition(lens);
-        EXPECT_EQ(nudge.to.x, now.x);
-        EXPECT_EQ(nudge.to.y, now.y);
+        if (!WaitForPosition(lens, nudge.to)) {
+            LensPoint now = WindowPosition(lens);
+            ADD_FAILURE() << "the lens stands at (" << now.x << ", " << now.y << "), not at ("
+                          << nudge.to.x << ", " << nudge.to.y << ")";
+        }
     }
 }
 
