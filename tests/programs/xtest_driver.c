@@ -15,6 +15,8 @@
  *   focus XID            the keyboard focus to X window XID    -> ok
  *   focused XID          whether the keyboard focus is on X window XID or
  *                        a window inside it                    -> yes | no
+ *   placed XID X Y       whether X window XID's top-left corner stands at
+ *                        root point (X, Y)                     -> yes | no
  *   grabbed              whether a client holds the keyboard grabbed, as a
  *                        window manager does while it moves a window -> yes | no
  * Anything else, or a key the keyboard map lacks, gets "error ...". Each
@@ -175,6 +177,15 @@ static void answer_focused(FILE *out, Window window)
     answer(out, is_within(focus, window) ? "yes" : "no");
 }
 
+static void answer_placed(FILE *out, Window window, int x, int y)
+{
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY,
+                          &child);
+    answer(out, rootX == x && rootY == y ? "yes" : "no");
+}
+
 static void run_command(char *line, FILE *out)
 {
     char word[16] = "", name[64] = "", state[16] = "";
@@ -201,6 +212,9 @@ static void run_command(char *line, FILE *out)
         answer_sent(out);
     } else if (strcmp(word, "focused") == 0 && sscanf(line, "focused %lu", &window) == 1) {
         answer_focused(out, (Window)window);
+    } else if (strcmp(word, "placed") == 0 &&
+               sscanf(line, "placed %lu %d %d", &window, &x, &y) == 3) {
+        answer_placed(out, (Window)window, x, y);
     } else if (strcmp(word, "grabbed") == 0) {
         answer_keyboard_grabbed(out);
     } else if (strcmp(word, "clipboard") == 0) {

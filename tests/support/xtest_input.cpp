@@ -202,13 +202,30 @@ bool XFocusOn(const std::string& xWindow)
     return Ask("focused " + xWindow, &answer) && answer == "yes";
 }
 
+// Whether the X window `xWindow` names stands where the platform has
+// `window`.
+bool XPlacedAs(HWND window, const std::string& xWindow)
+{
+    RECT rect;
+    std::string answer;
+    return GetWindowRect(window, &rect) &&
+           Ask("placed " + xWindow + " " + std::to_string(rect.left) + " " +
+                   std::to_string(rect.top),
+               &answer) &&
+           answer == "yes";
+}
+
 // Before each stroke the keyboard goes to the window the platform has made
 // the foreground one, as a user types only into the window in front of him.
 // Without a window manager nobody hands the X keyboard focus to it: X sends
 // keys to the window under the pointer, and Wine passes on only what reaches
 // the active window's own, so the driver does what a window manager would.
 // A window manager hands the focus on in its own time, after Wine has made
-// the window the foreground one: the stroke waits for it.
+// the window the foreground one: the stroke waits for it. It also confirms a
+// move of the window in its own time, and Wine takes the place it confirms
+// as the window's: a confirmation that came after the key had moved the
+// window again would undo that move, so the stroke also waits until the X
+// window stands where the platform has it.
 void FocusForegroundWindow()
 {
     if (windowManager < 0)
@@ -224,6 +241,10 @@ void FocusForegroundWindow()
     else if (!WaitUntil([&] { return XFocusOn(id); }))
         Fail("the window manager did not give the keyboard to the foreground window (X " + id +
              ") within " + std::to_string(kWaitTimeoutMs / 1000) + " s");
+    else if (!WaitUntil([&] { return XPlacedAs(foreground, id); }))
+        Fail("the window manager did not put the foreground window (X " + id +
+             ") where the platform has it within " + std::to_string(kWaitTimeoutMs / 1000) +
+             " s");
 }
 
 void SendKey(const KEYBDINPUT& key)
