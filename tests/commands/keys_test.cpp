@@ -241,9 +241,7 @@ struct NudgeCase {
 
 // One lens through every row: each row puts it at `from` as another program
 // would, types the key and, once every key sent is handled, waits for it to
-// stand at `to`. Under a window manager the place Wine reports can lag
-// behind the lens's own move for a moment, while the manager confirms the
-// move before it; a lens that never gets there fails.
+// stand at `to`; a lens that never gets there fails, saying where it stands.
 void RunNudges(HWND lens, const NudgeCase* cases, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
