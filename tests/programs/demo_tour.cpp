@@ -88,12 +88,15 @@ bool RunTour()
         ReadClipboardText(&clipboard))
         std::printf("clipboard after Ctrl+C: \"%s\"\n", clipboard.text.c_str());
 
-    if (!DragLensTo(lens.window, {824, 130}))
+    // The sun's lower left rim: a diagonal edge, so the blocks show as steps.
+    if (!DragLensTo(lens.window, {782, 162}))
         return false;
-    Pause(lens.window, "dragged-onto-the-sun");
+    Pause(lens.window, "dragged-onto-the-sun-rim");
 
+    // Just inside the round edge, right of the centre: the menu opens at the
+    // pointer, so it stands beside the lens rather than over it.
     LensPoint place = WindowPosition(lens.window);
-    POINT onLens = {place.x + tourLens.size / 2, place.y + tourLens.size / 4};
+    POINT onLens = {place.x + tourLens.size - 6, place.y + tourLens.size / 2 + 10};
     if (!ClickAt(onLens.x, onLens.y, RightButton) ||
         WaitForWindowOf(lens, "#32768", nullptr) == nullptr)
         return false;
