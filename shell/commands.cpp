@@ -7,10 +7,15 @@
 #include "lens/frame.h"
 #include "lens/geometry.h"
 #include "settings/settings.h"
+#include "shell/own_place.h"
 
 int dragging;
 
 namespace {
+
+// Set while the lens's own SetWindowPos runs: the platform's report of that
+// move is no news.
+bool movingItself;
 
 // Size of the clipboard block: the text, its zero and zero padding.
 const SIZE_T kClipboardBlockSize = 16;
@@ -31,9 +36,20 @@ LensPoint LensTopLeft(HWND hwnd)
     return {rect.left, rect.top};
 }
 
+// Where the lens stands: where it last moved itself to, unless something
+// else has moved it since.
+LensPoint LensPlace(HWND hwnd)
+{
+    LensPoint place;
+    return OwnPlace(&place) ? place : LensTopLeft(hwnd);
+}
+
 void MoveLens(HWND hwnd, LensPoint topLeft)
 {
+    movingItself = true;
     SetWindowPos(hwnd, nullptr, topLeft.x, topLeft.y, 0, 0, kMoveOnly);
+    movingItself = false;
+    NoteOwnMove(topLeft);
 }
 
 bool IsArrowKey(WPARAM key)
@@ -99,9 +115,8 @@ void CopyColorText(HWND hwnd)
 
 void NudgeLens(HWND hwnd, WPARAM key)
 {
-    LensPoint lens = LensTopLeft(hwnd);
     LensPoint moved =
-        NudgedPosition(lens, DirectionOf(key), LensSettings.size, LensSettings.zoom,
+        NudgedPosition(LensPlace(hwnd), DirectionOf(key), LensSettings.size, LensSettings.zoom,
                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     MoveLens(hwnd, moved);
 }
@@ -144,6 +159,12 @@ void EndDrag(HWND hwnd)
     dragging = 0;
     ReleaseCapture();
     SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void NoteLensPlace(const WINDOWPOS* position)
+{
+    if (!movingItself && (position->flags & SWP_NOMOVE) == 0)
+        NoteReportedPlace({position->x, position->y});
 }
 
 void ResetZoom(HWND hwnd)

@@ -16,6 +16,10 @@ void CopyColorText(HWND hwnd);
 // Moves the lens one pixel for an arrow key.
 void NudgeLens(HWND hwnd, WPARAM key);
 
+// WM_WINDOWPOSCHANGED: a move the lens did not make itself, a window
+// manager's late answer to one it did make among them.
+void NoteLensPlace(const WINDOWPOS* position);
+
 // Paints the whole lens now, before returning.
 void RepaintLens(HWND hwnd);
 

@@ -40,6 +40,10 @@ LRESULT CALLBACK LensWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONUP: EndDrag(hwnd); return 0;
     case WM_LBUTTONDBLCLK: ResetZoom(hwnd); return 0;
     case WM_RBUTTONDOWN: return ShowContextMenu(hwnd, lParam);
+    case WM_WINDOWPOSCHANGED:
+        // Noted, and left to the platform, which sends WM_MOVE and WM_SIZE.
+        NoteLensPlace(reinterpret_cast<const WINDOWPOS*>(lParam));
+        return DefWindowProcA(hwnd, message, wParam, lParam);
     default: return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }

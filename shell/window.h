@@ -10,6 +10,7 @@ extern HINSTANCE appInstance;
 extern const char kLensClassName[];  // "Brelix Window"
 extern const char kLensTitle[];      // "Kestrum"
 
-// The lens window's procedure: routes ten messages to their handlers and
+// The lens window's procedure: routes ten messages to their handlers,
+// notes the lens's place from WM_WINDOWPOSCHANGED, and hands that and
 // everything else to DefWindowProcA.
 LRESULT CALLBACK LensWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -10,13 +10,16 @@
  *   move X Y             pointer to root point (X, Y)          -> ok
  *   button N down|up     button N (1 left, 3 right)            -> ok
  *   key KEYSYM down|up   the key that types KEYSYM ("z", "Control_L") -> ok
+ *   taps N GAP KEYSYM [MOD...]  the modifier keys MOD held, N quick presses
+ *                        and releases of KEYSYM's key, GAP microseconds
+ *                        apart, the modifiers let go            -> ok
  *   clipboard            the CLIPBOARD selection as UTF-8      -> text T | none
  *   wm                   whether a window manager says so on the root -> yes | no
  *   focus XID            the keyboard focus to X window XID    -> ok
  *   focused XID          whether the keyboard focus is on X window XID or
  *                        a window inside it                    -> yes | no
- *   placed XID X Y       whether X window XID's top-left corner stands at
- *                        root point (X, Y)                     -> yes | no
+ *   where XID            the root point where X window XID's top-left
+ *                        corner stands                         -> at X Y
  *   grabbed              whether a client holds the keyboard grabbed, as a
  *                        window manager does while it moves a window -> yes | no
  * Anything else, or a key the keyboard map lacks, gets "error ...". Each
@@ -34,6 +37,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 /* How long the owner of the clipboard may take to hand its text over. */
@@ -177,13 +181,60 @@ static void answer_focused(FILE *out, Window window)
     answer(out, is_within(focus, window) ? "yes" : "no");
 }
 
-static void answer_placed(FILE *out, Window window, int x, int y)
+static void answer_where(FILE *out, Window window)
 {
     int rootX = 0, rootY = 0;
     Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY,
-                          &child);
-    answer(out, rootX == x && rootY == y ? "yes" : "no");
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY,
+                               &child)) {
+        answer(out, "error no such window");
+        return;
+    }
+    fprintf(out, "at %d %d\n", rootX, rootY);
+    fflush(out);
+}
+
+static KeyCode key_code(const char *name)
+{
+    KeySym keysym = XStringToKeysym(name);
+    return keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+}
+
+/* Quick taps, as a user's are: each goes to the server `gap` after the one
+ * before has reached it, a gap short beside the time the window takes to
+ * handle one, so that several presses wait before it handles the first. */
+static void send_taps(char *line, FILE *out)
+{
+    KeyCode codes[8];
+    int count = 0, taps, gapUs, i;
+    struct timespec gap = {0, 0};
+    char *word;
+    strtok(line, " \t\n");
+    word = strtok(NULL, " \t\n");
+    taps = word != NULL ? atoi(word) : 0;
+    word = strtok(NULL, " \t\n");
+    gapUs = word != NULL ? atoi(word) : -1;
+    while ((word = strtok(NULL, " \t\n")) != NULL && count < 8)
+        if ((codes[count++] = key_code(word)) == 0) {
+            answer(out, "error no key for that keysym");
+            return;
+        }
+    if (taps <= 0 || gapUs < 0 || gapUs >= 1000000 || count == 0) {
+        answer(out, "error taps takes a count, a gap below a second and a keysym");
+        return;
+    }
+    gap.tv_nsec = gapUs * 1000L;
+    for (i = 1; i < count; ++i)
+        XTestFakeKeyEvent(display, codes[i], True, CurrentTime);
+    for (i = 0; i < taps; ++i) {
+        XTestFakeKeyEvent(display, codes[0], True, CurrentTime);
+        XTestFakeKeyEvent(display, codes[0], False, CurrentTime);
+        XSync(display, False);
+        nanosleep(&gap, NULL);
+    }
+    for (i = count - 1; i >= 1; --i)
+        XTestFakeKeyEvent(display, codes[i], False, CurrentTime);
+    answer_sent(out);
 }
 
 static void run_command(char *line, FILE *out)
@@ -199,22 +250,22 @@ static void run_command(char *line, FILE *out)
         XTestFakeButtonEvent(display, (unsigned)button, is_down(state), CurrentTime);
         answer_sent(out);
     } else if (strcmp(word, "key") == 0 && sscanf(line, "key %63s %15s", name, state) == 2) {
-        KeySym keysym = XStringToKeysym(name);
-        KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+        KeyCode code = key_code(name);
         if (code == 0) {
             answer(out, "error no key for that keysym");
             return;
         }
         XTestFakeKeyEvent(display, code, is_down(state), CurrentTime);
         answer_sent(out);
+    } else if (strcmp(word, "taps") == 0) {
+        send_taps(line, out);
     } else if (strcmp(word, "focus") == 0 && sscanf(line, "focus %lu", &window) == 1) {
         XSetInputFocus(display, (Window)window, RevertToPointerRoot, CurrentTime);
         answer_sent(out);
     } else if (strcmp(word, "focused") == 0 && sscanf(line, "focused %lu", &window) == 1) {
         answer_focused(out, (Window)window);
-    } else if (strcmp(word, "placed") == 0 &&
-               sscanf(line, "placed %lu %d %d", &window, &x, &y) == 3) {
-        answer_placed(out, (Window)window, x, y);
+    } else if (strcmp(word, "where") == 0 && sscanf(line, "where %lu", &window) == 1) {
+        answer_where(out, (Window)window);
     } else if (strcmp(word, "grabbed") == 0) {
         answer_keyboard_grabbed(out);
     } else if (strcmp(word, "clipboard") == 0) {

@@ -256,6 +256,99 @@ TEST_F(WindowManagerTest, AboutBoxFollowsARealDragFromItsText)
     EXPECT_TRUE(IsWindowVisible(box));
 }
 
+struct QuickTapsRow {
+    const char* name;
+    WORD key;
+    unsigned modifiers;
+    POINT step;
+};
+
+// Each arrow, bare and with each modifier. Every pair of rows goes there and
+// back, clear of the nudge bounds.
+const QuickTapsRow kQuickTapsRows[] = {
+    {"Right", VK_RIGHT, NoModifier, {1, 0}},
+    {"Left", VK_LEFT, NoModifier, {-1, 0}},
+    {"Down", VK_DOWN, NoModifier, {0, 1}},
+    {"Up", VK_UP, NoModifier, {0, -1}},
+    {"Ctrl+Left", VK_LEFT, CtrlModifier, {-1, 0}},
+    {"Ctrl+Right", VK_RIGHT, CtrlModifier, {1, 0}},
+    {"Ctrl+Up", VK_UP, CtrlModifier, {0, -1}},
+    {"Ctrl+Down", VK_DOWN, CtrlModifier, {0, 1}},
+    {"Shift+Right", VK_RIGHT, ShiftModifier, {1, 0}},
+    {"Shift+Left", VK_LEFT, ShiftModifier, {-1, 0}},
+    {"Shift+Down", VK_DOWN, ShiftModifier, {0, 1}},
+    {"Shift+Up", VK_UP, ShiftModifier, {0, -1}},
+};
+
+// Where the lens stands, on the platform and on the display, for a message.
+std::string WhereLensStands(HWND lens, POINT expected)
+{
+    RECT rect = WindowRect(lens);
+    POINT shown = {-99999, -99999};
+    XWindowPlace(lens, &shown);
+    return "expected (" + std::to_string(expected.x) + ", " + std::to_string(expected.y) +
+           "), the platform has the lens at (" + std::to_string(rect.left) + ", " +
+           std::to_string(rect.top) + ") and the display at (" + std::to_string(shown.x) + ", " +
+           std::to_string(shown.y) + ")";
+}
+
+// Whether the lens stands at `at`, for the platform and on the display.
+bool LensStandsAt(HWND lens, POINT at)
+{
+    RECT rect = WindowRect(lens);
+    POINT shown;
+    return rect.left == at.x && rect.top == at.y && XWindowPlace(lens, &shown) &&
+           shown.x == at.x && shown.y == at.y;
+}
+
+// Quick taps, as a user's: several presses wait before the lens handles the
+// first, and the window manager answers each move in its own time, some
+// answers coming between the taps. Each tap moves the lens one pixel from
+// where it stands. Where the answers fall depends on the gap between the
+// taps and on the machine: each row is tapped with several gaps. The place
+// a row starts from is the display's: the platform may still take a late
+// answer to the row before.
+TEST_F(WindowManagerTest, QuickArrowTapsMoveOnePixelEach)
+{
+    const int taps = 20;
+    const int gapsUs[] = {0, 150, 300, 500, 700, 1000};
+    ASSERT_TRUE(StartKestrum(nullptr, &lens));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == lens.window; }));
+    for (int gapUs : gapsUs) {
+        for (const QuickTapsRow& row : kQuickTapsRows) {
+            POINT before;
+            ASSERT_TRUE(XWindowPlace(lens.window, &before)) << RealInputFailure();
+            POINT expected = {before.x + taps * row.step.x, before.y + taps * row.step.y};
+            TapQuickly(row.key, row.modifiers, taps, gapUs);
+            ASSERT_TRUE(WaitUntil([&] { return LensStandsAt(lens.window, expected); }))
+                << row.name << " x " << taps << ", " << gapUs
+                << " us apart: " << WhereLensStands(lens.window, expected);
+        }
+    }
+}
+
+// The About box closed by a click on its close mark hands the activation
+// back to the lens, and the keys with it: an arrow nudges the lens.
+TEST_F(WindowManagerTest, ArrowNudgesAfterTheAboutBoxIsClosedByTheMouse)
+{
+    ASSERT_TRUE(StartKestrum(nullptr, &lens));
+    HWND box;
+    ASSERT_TRUE(OpenAboutBox(lens.window, &box));
+    RECT mark = WindowRect(AboutControlOf(box, CloseMark));
+    POINT at = {(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2};
+    std::string failure;
+    ASSERT_TRUE(ClickInBox(box, at, &failure)) << failure;
+    ASSERT_TRUE(WaitUntilClosed(box)) << "the click on the close mark did not close the box";
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == lens.window; }))
+        << "the lens did not become the foreground window again";
+    POINT before;
+    ASSERT_TRUE(XWindowPlace(lens.window, &before)) << RealInputFailure();
+    POINT expected = {before.x + 1, before.y};
+    TapKey(VK_RIGHT);
+    EXPECT_TRUE(WaitUntil([&] { return LensStandsAt(lens.window, expected); }))
+        << WhereLensStands(lens.window, expected);
+}
+
 // Exit from the menu ends the lens with exit code 0, at once: without a
 // window manager Wine 8 waits 2 s at a window's end for one to confirm it
 // is withdrawn; with one, the end takes about 0.15 s here.

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "tests/support/host.h"
+#include "tests/support/input.h"
 #include "tests/support/input_route.h"
 #include "tests/support/wait.h"
 
@@ -20,6 +21,8 @@ bool driverTried;                 // whether starting it was tried (once per pro
 std::string failure;              // what went wrong last, for the test's message
 int keysHeld;                     // keys sent down and not yet up
 int windowManager = -1;           // whether one runs: -1 not asked yet
+POINT lastPointer;                // where the last move sent the pointer, on the screen
+HWND pressedWindows[2];           // the windows the left and right buttons last went down on
 
 struct KeyName {
     WORD virtualKey;
@@ -174,6 +177,8 @@ void SendMouse(const MOUSEINPUT& mouse)
     const DWORD absoluteMove = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     if ((mouse.dwFlags & absoluteMove) == absoluteMove) {
         POINT root = RootPointOf(mouse);
+        lastPointer = {root.x + GetSystemMetrics(SM_XVIRTUALSCREEN),
+                       root.y + GetSystemMetrics(SM_YVIRTUALSCREEN)};
         Send("move " + std::to_string(root.x) + " " + std::to_string(root.y));
     } else if (mouse.dwFlags & MOUSEEVENTF_MOVE) {
         Fail("relative pointer moves are not sent through XTEST");
@@ -189,8 +194,15 @@ void SendMouse(const MOUSEINPUT& mouse)
                     {MOUSEEVENTF_RIGHTUP, "3 up", VK_RBUTTON, false}};
     for (const auto& button : kButtons) {
         if (mouse.dwFlags & button.flag) {
+            HWND& pressed = pressedWindows[button.virtualKey == VK_LBUTTON ? 0 : 1];
+            if (button.down)
+                pressed = GetAncestor(WindowFromPoint(lastPointer), GA_ROOT);
             Send(std::string("button ") + button.button);
-            WaitUntilButtonSeen(button.virtualKey, button.down, button.button);
+            // A press that closed its window (the About box's close box)
+            // takes its release along: X ends the press's grab with the
+            // window, and no window of the platform sees the release.
+            if (button.down || pressed == nullptr || IsWindow(pressed))
+                WaitUntilButtonSeen(button.virtualKey, button.down, button.button);
         }
     }
 }
@@ -202,17 +214,33 @@ bool XFocusOn(const std::string& xWindow)
     return Ask("focused " + xWindow, &answer) && answer == "yes";
 }
 
+// The X window that shows `window`, as the driver names it; empty when
+// the platform has none for it.
+std::string XWindowOf(HWND window)
+{
+    HANDLE xWindow = window != nullptr ? GetPropA(window, "__wine_x11_whole_window") : nullptr;
+    return xWindow != nullptr ? std::to_string(reinterpret_cast<uintptr_t>(xWindow)) : "";
+}
+
+// Where the X window `xWindow` names has its top-left corner on the root.
+bool XPlaceOf(const std::string& xWindow, POINT* at)
+{
+    std::string answer;
+    int x, y;
+    if (!Ask("where " + xWindow, &answer) || std::sscanf(answer.c_str(), "at %d %d", &x, &y) != 2)
+        return false;
+    *at = {x, y};
+    return true;
+}
+
 // Whether the X window `xWindow` names stands where the platform has
 // `window`.
 bool XPlacedAs(HWND window, const std::string& xWindow)
 {
     RECT rect;
-    std::string answer;
-    return GetWindowRect(window, &rect) &&
-           Ask("placed " + xWindow + " " + std::to_string(rect.left) + " " +
-                   std::to_string(rect.top),
-               &answer) &&
-           answer == "yes";
+    POINT at;
+    return GetWindowRect(window, &rect) && XPlaceOf(xWindow, &at) && at.x == rect.left &&
+           at.y == rect.top;
 }
 
 // Before each stroke the keyboard goes to the window the platform has made
@@ -231,11 +259,9 @@ void FocusForegroundWindow()
     if (windowManager < 0)
         windowManager = WindowManagerRuns() ? 1 : 0;
     HWND foreground = GetForegroundWindow();
-    HANDLE xWindow = foreground != nullptr ? GetPropA(foreground, "__wine_x11_whole_window")
-                                           : nullptr;
-    if (xWindow == nullptr)
+    std::string id = XWindowOf(foreground);
+    if (id.empty())
         return;
-    std::string id = std::to_string(reinterpret_cast<uintptr_t>(xWindow));
     if (windowManager == 0)
         Send("focus " + id);
     else if (!WaitUntil([&] { return XFocusOn(id); }))
@@ -289,6 +315,26 @@ int RunTestsWithXtestInput(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new XtestInput);
     return RUN_ALL_TESTS();
+}
+
+bool XWindowPlace(HWND window, POINT* at)
+{
+    std::string xWindow = XWindowOf(window);
+    return !xWindow.empty() && XPlaceOf(xWindow, at);
+}
+
+void TapQuickly(WORD virtualKey, unsigned modifiers, int taps, int gapUs)
+{
+    std::string command = "taps " + std::to_string(taps) + " " + std::to_string(gapUs) + " " +
+                          KeysymOf(virtualKey);
+    if (modifiers & CtrlModifier)
+        command += " " + KeysymOf(VK_CONTROL);
+    if (modifiers & ShiftModifier)
+        command += " " + KeysymOf(VK_SHIFT);
+    if (modifiers & AltModifier)
+        command += " " + KeysymOf(VK_MENU);
+    FocusForegroundWindow();
+    Send(command);
 }
 
 bool ReadXClipboard(std::string* text)

@@ -6,6 +6,8 @@
 // when the test program does.
 #pragma once
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +37,17 @@ bool WindowManagerRuns();
 // Whether another X client holds the keyboard grabbed, as a window manager
 // does while it moves a window; false too when the driver does not answer.
 bool KeyboardGrabbed();
+
+// Where the X window that shows `window` has its top-left corner on the
+// root: where the display, not the platform, has it. False when the driver
+// does not answer or the window has no X window.
+bool XWindowPlace(HWND window, POINT* at);
+
+// `taps` quick presses and releases of `virtualKey` with the modifiers
+// (KeyModifier) held, sent to the foreground window as a user's quick taps
+// come: `gapUs` microseconds apart, so that several wait before the first
+// is handled.
+void TapQuickly(WORD virtualKey, unsigned modifiers, int taps, int gapUs);
 
 // Why the driver could not be reached or refused the last request; empty
 // while all went well.
