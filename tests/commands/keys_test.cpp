@@ -2,6 +2,8 @@
 // frame on the screen, keys that must do nothing, and the arrow-key nudge.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/support/harness.h"
 
 namespace {
@@ -120,13 +122,22 @@ class ZoomLimitTest : public KeysTest, public ::testing::WithParamInterface<Zoom
 
 const COLORREF kCoverColor = RGB(10, 200, 30);  // not in the backdrop's pattern
 
+// The lens's paints since the probe came; -1 when the probe does not answer.
+int PaintsOf(const StartedProcess& lens, const ObjectProbe& probe)
+{
+    ProcessObjectCounts counts;
+    std::string failure;
+    return CountObjectsOf(lens, probe, &counts, &failure) ? counts.paints : -1;
+}
+
 // The zoom stays and the lens is still repainted at once. The repaint is
-// seen through a fresh capture: the lens loses the activation to a window
-// away from it and gets it back, which releases its snapshot, and then a
-// window of the test's comes up over its middle, so that only a paint taking
-// a new snapshot shows that window. Taking the activation back while the
-// cover stood over the lens could stack the lens above it for a moment, and
-// the paint of what that uncovered would take its snapshot without it.
+// seen through a fresh capture: a window of the test's comes up over the
+// lens's middle, and the lens loses the activation to a window away from it
+// and gets it back, which releases its snapshot, so that only a paint taking
+// a new snapshot shows the cover. A paint while the activation comes back,
+// of what the restacking uncovered for a moment, would take that snapshot
+// before the key: the probe counts the paints, and the activation goes away
+// and back again until none came.
 TEST_P(ZoomLimitTest, ZoomStaysAndTheLensIsRepainted)
 {
     const ZoomLimitCase& limitCase = GetParam();
@@ -136,21 +147,33 @@ TEST_P(ZoomLimitTest, ZoomStaysAndTheLensIsRepainted)
                                   limitCase.settings).badBlocks);
     ClipboardText first;
     ASSERT_TRUE(CopyFromLens(&first));
+    ObjectProbe probe = {};
+    std::string failure;
+    ASSERT_TRUE(AttachObjectProbe(lens, &probe, &failure)) << failure;
 
-    HWND away = OpenTestWindow({0, 0, 20, 20}, kCoverColor);
-    ASSERT_NE(nullptr, away);
-    ASSERT_TRUE(BringToForeground(away));
-    ASSERT_TRUE(BringToForeground(lens.window));
-    ASSERT_TRUE(WaitForPaintedFrame(lens.window));
     POINT middle = ScreenPointOf(lens.window, S / 2, S / 2);
     HWND cover = OpenTestWindow({middle.x - 10, middle.y - 10, middle.x + 10, middle.y + 10},
                                 kCoverColor);
     ASSERT_NE(nullptr, cover);
     SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND away = OpenTestWindow({0, 0, 20, 20}, kCoverColor);
+    ASSERT_NE(nullptr, away);
+    int paintsBefore = -1;
+    int paintsAfter = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (paintsBefore >= 0)
+            std::printf("the lens painted (%d to %d) while it took the activation back: "
+                        "away and back again\n", paintsBefore, paintsAfter);
+        paintsBefore = PaintsOf(lens, probe);
+        // The test's own windows reach the display once the platform flushes them.
+        bool ready = BringToForeground(away) && BringToForeground(lens.window) &&
+                     WaitForPaintedFrame(lens.window) &&
+                     WaitUntil([&] { return ScreenColorAt(middle.x, middle.y) == kCoverColor; });
+        paintsAfter = PaintsOf(lens, probe);
+        return ready && paintsBefore >= 0 && paintsAfter == paintsBefore;
+    })) << "the lens painted every time it took the activation back, or the cover did not show";
+    DetachObjectProbe(&probe);
     ASSERT_EQ(lens.window, GetForegroundWindow()) << "the covering window took the activation";
-    // The test's own window reaches the display once the platform flushes it.
-    ASSERT_TRUE(WaitUntil([&] { return ScreenColorAt(middle.x, middle.y) == kCoverColor; }))
-        << "the covering window is not on the screen over the lens's middle";
     ClipboardText stale;
     ASSERT_TRUE(CopyFromLens(&stale));
     ASSERT_EQ(first.text, stale.text) << "the lens painted before the key";
