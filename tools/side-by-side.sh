@@ -1,7 +1,10 @@
+# shellcheck shell=bash
 # Kestrum - test runs side by side, each with a display, Wine prefix and
 # wineserver of its own (tools/with-wine-display.sh); each run's output is
 # printed when all have ended. Sourced by tools/test-displays.sh and
-# tools/test-window-manager.sh, whose $tools names the tools folder.
+# tools/test-window-manager.sh.
+
+side_by_side_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 side_by_side_logs=$(mktemp -d)
 trap 'rm -rf "$side_by_side_logs"' EXIT
@@ -18,7 +21,7 @@ start_run() {
     (
         start=$SECONDS
         # shellcheck disable=SC2086 # the settings are words on purpose
-        env $settings "$tools/with-wine-display.sh" "$build_dir" \
+        env $settings "$side_by_side_tools/with-wine-display.sh" "$build_dir" \
             ctest --test-dir "$build_dir" --output-on-failure "$@"
         status=$?
         echo $((SECONDS - start)) >"$side_by_side_logs/$name.seconds"

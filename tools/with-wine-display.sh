@@ -12,8 +12,9 @@
 # display. KESTRUM_MONITORS puts a second 1024 x 768 monitor beside the
 # 1024 x 768 primary: "right", "raised" (right, 300 px higher) or "left" (at
 # -1024,-300). KESTRUM_WINEARCH=win64 makes the prefix 64-bit Windows, where
-# the 32-bit programs run under WoW64. KESTRUM_WINDOW_MANAGER (a program,
-# e.g. openbox; default none) runs on each display. Each DPI, screen, layout,
+# the 32-bit programs run under WoW64. KESTRUM_WINDOW_MANAGER (a program:
+# openbox, icewm, or xfwm4, which runs with its compositor on; default none)
+# runs on each display. Each DPI, screen, layout,
 # Windows, window manager and Wine (KESTRUM_WINE_PREFIX_NAME) has its own
 # prefixes, copies of a template prefix of that Wine and Windows made once
 # in the folder KESTRUM_WINE_TEMPLATES (see tools/with-wine-templates.sh,
