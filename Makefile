@@ -25,15 +25,16 @@ lint: build
 
 # The whole suite on the usual display, then the display tests on the others
 # (the two-monitor tests only there, where a display has two), then the
-# display and real-input tests under a window manager with its own tests,
-# which the bare runs leave out.
+# display and real-input tests under openbox with the window manager's own
+# tests, which the bare runs leave out, and those under icewm and xfwm4.
 test: build lint repro
 	@tools/test-suite.sh $(BUILD) --window-manager
 
 # The same suite on the second Win32 implementation: Wine 10 from Debian 13,
-# in a root in the user's cache folder, made on first use.
+# in a root in the user's cache folder, made on first use; of the window
+# manager runs, the window manager's own tests under each.
 test-wine10: build
-	@tools/wine10.sh $(BUILD) tools/test-suite.sh $(BUILD)
+	@tools/wine10.sh $(BUILD) tools/test-suite.sh $(BUILD) --window-manager --own-tests
 
 run: build
 	@tools/run.sh $(BUILD)

@@ -4,10 +4,13 @@
 set -eu
 
 # wine64 gives the 64-bit Windows prefixes; x11-xserver-utils has xrandr,
-# which splits a test screen into two monitors.
+# which splits a test screen into two monitors. The window managers the
+# tests run under; xfwm4 runs in a session bus of its own (dbus-daemon's
+# dbus-run-session).
 packages="g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake googletest
 wine wine32:i386 wine64 xvfb x11-utils x11-xserver-utils imagemagick
-fonts-wqy-zenhei locales cppcheck zip debootstrap bubblewrap gcc libxtst-dev openbox"
+fonts-wqy-zenhei locales cppcheck zip debootstrap bubblewrap gcc libxtst-dev
+openbox icewm xfwm4 dbus-daemon"
 
 missing=""
 for p in $packages; do

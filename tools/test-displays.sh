@@ -4,7 +4,7 @@
 # 1920 x 1080 and 3840 x 2160 screens; those and the ones labelled `win64` on
 # 64-bit Windows; the ones labelled `monitors` on two monitors, in three
 # layouts. Each run has its own Xvfb, Wine prefix and wineserver, so they run
-# side by side; each run's output is printed when it ends.
+# side by side (tools/side-by-side.sh).
 #   tools/test-displays.sh BUILD_DIR
 # One block, read whole before it runs: an edit to this file meanwhile
 # cannot change what a running copy does.
@@ -24,24 +24,11 @@ runs=("dpi120 display KESTRUM_DPI=120"
       "monitors-raised monitors KESTRUM_MONITORS=raised"
       "monitors-left monitors KESTRUM_MONITORS=left")
 
-logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
-pids=()
+. "$tools/side-by-side.sh"
 for run in "${runs[@]}"; do
     read -r name labels settings <<<"$run"
-    # shellcheck disable=SC2086 # the settings are words on purpose
-    env $settings "$tools/with-wine-display.sh" "$build_dir" \
-        ctest --test-dir "$build_dir" -L "^($labels)\$" --output-on-failure \
-        >"$logs/$name.log" 2>&1 &
-    pids+=($!)
+    start_run "$build_dir" "$name" "$settings" -L "^($labels)\$"
 done
-
-failed=0
-for i in "${!runs[@]}"; do
-    read -r name _ settings <<<"${runs[$i]}"
-    if wait "${pids[$i]}"; then result=passed; else result=FAILED; failed=1; fi
-    echo "---- $name ($settings): $result"
-    cat "$logs/$name.log"
-done
-exit $failed
+finish_runs
+exit
 }

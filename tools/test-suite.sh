@@ -1,9 +1,10 @@
 #!/bin/bash
 # The whole suite on the Wine at hand: every test on the usual display, then
 # the display tests on the other desktops (tools/test-displays.sh) and, with
-# --window-manager, under a window manager (tools/test-window-manager.sh).
-# The runs share their template prefixes; each phase's time is printed.
-#   tools/test-suite.sh BUILD_DIR [--window-manager]
+# --window-manager, under window managers (tools/test-window-manager.sh,
+# which takes the arguments after it). The runs share their template
+# prefixes; each phase's time is printed.
+#   tools/test-suite.sh BUILD_DIR [--window-manager [--own-tests]]
 # One block, read whole before it runs: an edit to this file meanwhile
 # cannot change what a running copy does.
 {
@@ -43,7 +44,7 @@ wait "$template_maker"
 [ "$status" = 0 ] &&
     phase "the other desktops" "$tools/test-displays.sh" "$build_dir" &&
     if [ "${2:-}" = --window-manager ]; then
-        phase "a window manager" "$tools/test-window-manager.sh" "$build_dir"
+        phase "window managers" "$tools/test-window-manager.sh" "$build_dir" "${@:3}"
     fi
 exit
 }

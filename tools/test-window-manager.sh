@@ -1,20 +1,37 @@
 #!/bin/bash
-# Runs the display tests, the real-input tests and the window manager's own
-# tests once more on a display where Debian's openbox manages the windows, as
-# on most Linux desktops.
-#   tools/test-window-manager.sh BUILD_DIR
+# Runs tests again on displays where a window manager manages the windows,
+# as on most Linux desktops: under openbox the display tests, the real-input
+# tests and the window manager's own tests; under icewm and under xfwm4 with
+# its compositor on, the window manager's own tests. The runs go side by
+# side (tools/side-by-side.sh): they wait on the platform, not the processor.
+#   tools/test-window-manager.sh BUILD_DIR [--own-tests]
+# --own-tests: under openbox too, only the window manager's own tests.
+# One block, read whole before it runs: an edit to this file meanwhile
+# cannot change what a running copy does.
+{
 set -u
 
 tools=$(cd "$(dirname "$0")" && pwd)
 build_dir=$(cd "$1" && pwd)
-# Left out: the About box drags made with SendInput. Under a window manager
-# Wine hands the box's move to it, and it follows the X pointer, which
-# SendInput does not move; the window manager tests drag the box with real
-# input instead.
-# Several alike desktops, each with its own openbox, as on the usual display:
-# three handed out to the tests, one more for the command.
-desktops=${KESTRUM_DESKTOPS:-4}
-echo "---- display tests, real input and window manager tests under openbox"
-KESTRUM_WINDOW_MANAGER=openbox KESTRUM_DESKTOPS=$desktops "$tools/with-wine-display.sh" \
-    "$build_dir" ctest --test-dir "$build_dir" -L 'display|realinput|window-manager' \
-    -LE sendinput-box-drag --output-on-failure -j "$desktops"
+. "$tools/side-by-side.sh"
+
+own=(-L '^window-manager$')
+if [ "${2:-}" = --own-tests ]; then
+    start_run "$build_dir" openbox KESTRUM_WINDOW_MANAGER=openbox "${own[@]}"
+else
+    # Left out: the About box drags made with SendInput. Under a window
+    # manager Wine hands the box's move to it, and it follows the X pointer,
+    # which SendInput does not move; the window manager tests drag the box
+    # with real input instead. Several alike desktops, each with its own
+    # openbox, as on the usual display: three handed out to the tests, one
+    # more for the command.
+    desktops=${KESTRUM_DESKTOPS:-4}
+    start_run "$build_dir" openbox \
+        "KESTRUM_WINDOW_MANAGER=openbox KESTRUM_DESKTOPS=$desktops" \
+        -L 'display|realinput|window-manager' -LE sendinput-box-drag -j "$desktops"
+fi
+start_run "$build_dir" icewm KESTRUM_WINDOW_MANAGER=icewm "${own[@]}"
+start_run "$build_dir" xfwm4 KESTRUM_WINDOW_MANAGER=xfwm4 "${own[@]}"
+finish_runs
+exit
+}

@@ -19,10 +19,12 @@ log="$cache/wine10-root.log"
 # What the tests need inside: Wine (32-bit, and 64-bit for 64-bit Windows),
 # a display and xrandr, CTest, the fonts, and the XTEST library the real-input
 # tests' host driver links. Two monitors take Xorg's dummy driver and the
-# RandR library of Wine's 32-bit half.
+# RandR library of Wine's 32-bit half. The window managers, and xfwm4's
+# session bus: dbus-x11 is the session bus xfconf asks for that brings no
+# systemd along.
 root_packages="wine wine32:i386 wine64 xvfb x11-utils x11-xserver-utils xauth cmake
                fonts-wqy-zenhei xserver-xorg-core xserver-xorg-video-dummy libxrandr2:i386
-               libxtst6"
+               libxtst6 openbox icewm xfwm4 dbus-daemon dbus-x11"
 
 need_root_user() {
     if [ "$(id -u)" -ne 0 ]; then

@@ -12,8 +12,9 @@
 # display. KESTRUM_MONITORS puts a second 1024 x 768 monitor beside the
 # 1024 x 768 primary: "right", "raised" (right, 300 px higher) or "left" (at
 # -1024,-300). KESTRUM_WINEARCH=win64 makes the prefix 64-bit Windows, where
-# the 32-bit programs run under WoW64. KESTRUM_WINDOW_MANAGER (a program,
-# e.g. openbox; default none) runs on each display. Each DPI, screen, layout,
+# the 32-bit programs run under WoW64. KESTRUM_WINDOW_MANAGER (a program:
+# openbox, icewm, or xfwm4, which runs with its compositor on; default none)
+# runs on each display. Each DPI, screen, layout,
 # Windows, window manager and Wine (KESTRUM_WINE_PREFIX_NAME) has its own
 # prefixes, copies of a template prefix of that Wine and Windows made once
 # in the folder KESTRUM_WINE_TEMPLATES (see tools/with-wine-templates.sh,
@@ -84,7 +85,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 prefixes=()
 displays=()
 x_pids=()
-wm_pids=()
+wm_jobs=()
 for n in $(seq 1 "$desktops"); do
     if [ "$n" = 1 ]; then
         prefixes[n]="$build_dir/$prefix_name"
@@ -132,7 +133,10 @@ cleanup() {
     for n in "${!prefixes[@]}"; do
         WINEPREFIX=${prefixes[n]} stop_wineserver
     done
-    for pid in "${wm_pids[@]}" "${x_pids[@]}"; do
+    for n in "${!wm_jobs[@]}"; do
+        stop_window_manager "$n"
+    done
+    for pid in "${x_pids[@]}"; do
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
@@ -219,27 +223,77 @@ set_monitors() {
 }
 
 # The window manager comes before any window: openbox stacks its frames below
-# an override-redirect window that was there before it. It is up once it
-# names its own window on the root.
+# an override-redirect window that was there before it. Each runs alone, as
+# in a session without its desktop's other programs, in a session of
+# processes of its own (so that what it starts can be told apart and waited
+# for) and with a home of its own: the user's settings do not count. xfwm4
+# keeps its settings in xfconfd, which a session bus starts, and has its
+# compositor on, as Xfce does by default.
+compositing=
+[ "$window_manager" = xfwm4 ] && compositing=yes
+driver="$build_dir/tests/programs/xtest_driver"
+
+# It is up once it names its own window on the root, and a compositing one
+# once it also holds the screen's compositing selection.
 window_manager_up() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || return 1
+    [ -z "$compositing" ] || "$driver" --ask compositor >/dev/null 2>&1
 }
 start_window_manager() {
-    local n=$1
-    "$window_manager" </dev/null >/dev/null 2>&1 &
-    wm_pids[n]=$!
+    local n=$1 home="$scratch/window-manager$1" command
+    if [ -n "$compositing" ] && [ ! -x "$driver" ]; then
+        echo "$driver is missing: build first" >&2
+        return 1
+    fi
+    mkdir -p "$home"
+    # The window manager's own process writes its id, whatever starts it.
+    local itself=(sh -c 'echo $$ >"$0" && exec "$@"' "$home/pid" "$window_manager")
+    case "$window_manager" in
+        xfwm4) command=(dbus-run-session -- "${itself[@]}" --compositor=on) ;;
+        *) command=("${itself[@]}") ;;
+    esac
+    HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
+        XDG_DATA_HOME=$home/data NO_AT_BRIDGE=1 \
+        setsid "${command[@]}" </dev/null >"$home/log" 2>&1 &
+    # A job of this shell, which has no job control, leads no process group,
+    # so setsid makes it the leader of the new session itself.
+    wm_jobs[n]=$!
     for _ in $(seq 1 200); do
         window_manager_up && return 0
-        if ! kill -0 "${wm_pids[n]}" 2>/dev/null; then
-            echo "$window_manager failed to start" >&2
+        if ! kill -0 "${wm_jobs[n]}" 2>/dev/null; then
+            echo "$window_manager failed to start:" >&2
+            cat "$home/log" >&2
             return 1
         fi
         sleep 0.05
     done
     window_manager_up || {
-        echo "$window_manager did not come up on the display" >&2
+        echo "$window_manager did not come up on the display${compositing:+ with its compositor}" >&2
         return 1
     }
+}
+
+# Whether a process other than a zombie is left in session $1.
+session_alive() {
+    ps -o stat= -s "$1" 2>/dev/null | grep -qv '^Z'
+}
+
+# Ends desktop N's window manager itself, then waits for what it started:
+# dbus-run-session ends xfwm4's bus once xfwm4 has ended, and xfconfd ends
+# with the bus (dbus-run-session, ended, would leave all three running).
+stop_window_manager() {
+    local n=$1 home="$scratch/window-manager$1" pid
+    pid=$(cat "$home/pid" 2>/dev/null)
+    [ -z "$pid" ] || kill "$pid" 2>/dev/null
+    wait "${wm_jobs[n]}" 2>/dev/null
+    local session=${wm_jobs[n]}
+    for _ in $(seq 1 100); do
+        session_alive "$session" || return 0
+        sleep 0.05
+    done
+    echo "$window_manager left processes running 5 s after it ended:" \
+        "$(ps -o pid=,args= -s "$session" | tr '\n' ';'); ending them" >&2
+    pkill -KILL -s "$session"
 }
 
 # The template prefix of this Wine and Windows, made by the first run that

@@ -15,6 +15,8 @@
  *                        apart, the modifiers let go            -> ok
  *   clipboard            the CLIPBOARD selection as UTF-8      -> text T | none
  *   wm                   whether a window manager says so on the root -> yes | no
+ *   compositor           whether a compositing manager owns the screen's
+ *                        _NET_WM_CM_Sn selection                -> yes | no
  *   focus XID            the keyboard focus to X window XID    -> ok
  *   focused XID          whether the keyboard focus is on X window XID or
  *                        a window inside it                    -> yes | no
@@ -24,7 +26,12 @@
  *                        window manager does while it moves a window -> yes | no
  * Anything else, or a key the keyboard map lacks, gets "error ...". Each
  * event has reached the server when "ok" is sent. The driver ends when the
- * test closes the connection, and with its display. */
+ * test closes the connection, and with its display.
+ *
+ *   xtest_driver --ask COMMAND
+ *
+ * answers the one command on standard output, for the scripts that set up
+ * a display; the exit code is 0 if the answer is "yes" or "ok". */
 #define _POSIX_C_SOURCE 200809L
 
 #include <X11/Xatom.h>
@@ -144,11 +151,24 @@ static void answer_window_manager(FILE *out)
     answer(out, present ? "yes" : "no");
 }
 
-/* Tries to grab the keyboard for a moment: another client's grab refuses. */
+/* A compositing manager holds the selection of its screen. */
+static void answer_compositor(FILE *out)
+{
+    char name[32];
+    snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(display));
+    answer(out, XGetSelectionOwner(display, XInternAtom(display, name, False)) != None ? "yes"
+                                                                                        : "no");
+}
+
+/* Asks for the keyboard with a time long past: the server refuses a grab
+ * another client holds before it looks at the time, and any other because
+ * of the time, so the question never takes the grab itself. A grab taken
+ * for a moment, as with the current time, would make a window manager's
+ * own grab at that moment fail, and xfwm4 then gives up the move. */
 static void answer_keyboard_grabbed(FILE *out)
 {
     int result = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
-                               GrabModeAsync, CurrentTime);
+                               GrabModeAsync, 1);
     if (result == GrabSuccess)
         XUngrabKeyboard(display, CurrentTime);
     XSync(display, False);
@@ -272,6 +292,8 @@ static void run_command(char *line, FILE *out)
         answer_clipboard(out);
     } else if (strcmp(word, "wm") == 0) {
         answer_window_manager(out);
+    } else if (strcmp(word, "compositor") == 0) {
+        answer_compositor(out);
     } else {
         answer(out, "error unknown command");
     }
@@ -282,8 +304,9 @@ int main(int argc, char **argv)
     int event, error, major, minor, fd;
     FILE *in, *out;
     char line[256];
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s PORT\n", argv[0]);
+    int asked = argc == 3 && strcmp(argv[1], "--ask") == 0;
+    if (argc != 2 && !asked) {
+        fprintf(stderr, "usage: %s PORT | --ask COMMAND\n", argv[0]);
         return 2;
     }
     display = XOpenDisplay(NULL);
@@ -292,6 +315,21 @@ int main(int argc, char **argv)
         return 1;
     }
     requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    if (asked) {
+        char *text = NULL;
+        size_t size = 0;
+        FILE *reply = open_memstream(&text, &size);
+        if (reply == NULL)
+            return 1;
+        snprintf(line, sizeof line, "%s", argv[2]);
+        run_command(line, reply);
+        fclose(reply);
+        fputs(text, stdout);
+        asked = strcmp(text, "yes\n") == 0 || strcmp(text, "ok\n") == 0;
+        free(text);
+        XCloseDisplay(display);
+        return asked ? 0 : 1;
+    }
     fd = connect_to_test(atoi(argv[1]));
     if (fd < 0) {
         fprintf(stderr, "xtest_driver: cannot reach the test at port %s\n", argv[1]);
