@@ -172,7 +172,6 @@ TEST_P(ZoomLimitTest, ZoomStaysAndTheLensIsRepainted)
         paintsAfter = PaintsOf(lens, probe);
         return ready && paintsBefore >= 0 && paintsAfter == paintsBefore;
     })) << "the lens painted every time it took the activation back, or the cover did not show";
-    DetachObjectProbe(&probe);
     ASSERT_EQ(lens.window, GetForegroundWindow()) << "the covering window took the activation";
     ClipboardText stale;
     ASSERT_TRUE(CopyFromLens(&stale));
@@ -180,9 +179,14 @@ TEST_P(ZoomLimitTest, ZoomStaysAndTheLensIsRepainted)
     ScreenPicture screen = CaptureScreenRect(
         {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
 
+    LONG keyDowns = probe.shared->keyDowns;
     TypeKeys({limitCase.key});
+    ASSERT_TRUE(WaitUntil([&] {
+        return probe.shared->keyDowns > keyDowns && probe.shared->lastKeyDown == 'Z';
+    })) << KeyDownsText(probe);
     FrameComparison frame = WaitForLensFrame(lens.window, screen, limitCase.settings);
-    EXPECT_EQ(0, frame.badBlocks) << frame.firstBad;
+    EXPECT_EQ(0, frame.badBlocks) << frame.firstBad << "; " << KeyDownsText(probe);
+    DetachObjectProbe(&probe);
     ClipboardText repainted;
     ASSERT_TRUE(CopyFromLens(&repainted));
     EXPECT_EQ(ExpectedColorText(kCoverColor), repainted.text);

@@ -217,10 +217,19 @@ void AttachOnce(ObjectProbeShared* probe)
     probe->attached = 1;
 }
 
+// The key state is the message's once the thread has taken it, as the
+// window procedure will read it.
+void NoteKeyDown(ObjectProbeShared* probe, WPARAM key)
+{
+    probe->lastKeyDown = static_cast<LONG>(key);
+    probe->lastKeyModifiers = (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0);
+    probe->keyDowns = probe->keyDowns + 1;
+}
+
 }  // namespace
 
-// WH_GETMESSAGE hook for the lens's thread: counts the paints it takes for
-// the lens window, and answers the tests' requests.
+// WH_GETMESSAGE hook for the lens's thread: counts the paints and key-downs
+// it takes for the lens window, and answers the tests' requests.
 extern "C" __declspec(dllexport) LRESULT CALLBACK ObjectProbeGetMessageHook(int code,
                                                                           WPARAM wParam,
                                                                           LPARAM lParam)
@@ -233,6 +242,8 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK ObjectProbeGetMessageHook(int 
         const MSG* message = reinterpret_cast<const MSG*>(lParam);
         if (wParam == PM_REMOVE && message->message == WM_PAINT && message->hwnd == probe->lens)
             probe->paints = probe->paints + 1;
+        if (wParam == PM_REMOVE && message->message == WM_KEYDOWN && message->hwnd == probe->lens)
+            NoteKeyDown(probe, message->wParam);
         AnswerRequest(probe);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -28,6 +28,9 @@ struct ObjectProbeShared {
     volatile LONG requests;        // raised by the tests for each count they want
     volatile LONG answers;         // set to `requests` once the counts below are taken
     volatile LONG paints;          // WM_PAINT messages the lens's thread has taken for `lens`
+    volatile LONG keyDowns;        // WM_KEYDOWN messages the lens's thread has taken for `lens`
+    volatile LONG lastKeyDown;     // the virtual key of the last of them
+    volatile LONG lastKeyModifiers;  // Shift (1) and Ctrl (2) as GetKeyState had them for it
     volatile LONG deletes;         // the program's DeleteObject calls
     volatile LONG deletesOfSelected;  // those whose object was selected into a DC then
     LONG gdiObjects[kGdiObjectTypes];  // live GDI objects of the lens process, by type

@@ -3,6 +3,8 @@
 // gives them.
 #include "tests/support/object_counts.h"
 
+#include <cstdio>
+
 #include "tests/support/paths.h"
 #include "tests/support/wait.h"
 
@@ -173,4 +175,17 @@ std::string CountsText(const ProcessObjectCounts& counts)
            ", icons and cursors " + std::to_string(counts.icons) + "); since the probe came: " +
            std::to_string(counts.paints) + " paints, " + std::to_string(counts.deletes) +
            " deletes, " + std::to_string(counts.deletesOfSelected) + " of selected objects";
+}
+
+std::string KeyDownsText(const ObjectProbe& probe)
+{
+    if (probe.shared == nullptr)
+        return "no probe in the lens";
+    char key[8];
+    std::snprintf(key, sizeof key, "0x%02lX", static_cast<unsigned long>(probe.shared->lastKeyDown));
+    LONG modifiers = probe.shared->lastKeyModifiers;
+    return "the lens took " + std::to_string(probe.shared->keyDowns) +
+           " key-downs since the probe came, the last key " + key + " with Shift " +
+           ((modifiers & 1) ? "held" : "not held") + ", Ctrl " +
+           ((modifiers & 2) ? "held" : "not held");
 }

@@ -102,6 +102,10 @@ bool CountObjectsOf(const StartedProcess& lens, const ObjectProbe& probe,
 // process until it ends. Safe on a probe never attached.
 void DetachObjectProbe(ObjectProbe* probe);
 
+// "the lens took 4 key-downs since the probe came, the last key 0x5A with
+// Shift held, Ctrl not", for messages: what the lens made of the keys sent.
+std::string KeyDownsText(const ObjectProbe& probe);
+
 // "GDI 89 (pens 6, ..., bitmaps 23, ...), USER 10 (menus 0, windows 3, icons
 // and cursors 7); since the probe came: 12 paints, ...", for messages.
 std::string CountsText(const ProcessObjectCounts& counts);
