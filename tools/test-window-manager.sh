@@ -30,7 +30,20 @@ else
         "KESTRUM_WINDOW_MANAGER=openbox KESTRUM_DESKTOPS=$desktops" \
         -L 'display|realinput|window-manager' -LE sendinput-box-drag -j "$desktops"
 fi
-start_run "$build_dir" icewm KESTRUM_WINDOW_MANAGER=icewm "${own[@]}"
+# Left out under icewm on Wine 8: the keys after the About box is closed.
+# Wine's windows take the focus only when the window manager offers it
+# (WM_TAKE_FOCUS, no input hint). When the box goes, icewm puts the focus on
+# its own window (IceTopWin) and offers it to the lens with an older time.
+# A plain X client that takes the offer at once with that time, as ICCCM
+# asks, is refused by the server and fares as Wine 8's lens does: the keys
+# go nowhere until the lens is clicked. Taken with the current time the
+# focus comes, and under Wine 10 the lens gets it. Windows and both Wines
+# have the lens active again: the program has nothing more to ask.
+after_box_under_icewm=()
+case "$(wine --version)" in
+    wine-8.*) after_box_under_icewm=(-LE focus-back-after-box) ;;
+esac
+start_run "$build_dir" icewm KESTRUM_WINDOW_MANAGER=icewm "${own[@]}" "${after_box_under_icewm[@]}"
 start_run "$build_dir" xfwm4 KESTRUM_WINDOW_MANAGER=xfwm4 "${own[@]}"
 finish_runs
 exit

@@ -22,6 +22,8 @@
  *                        a window inside it                    -> yes | no
  *   where XID            the root point where X window XID's top-left
  *                        corner stands                         -> at X Y
+ *   above XID            whether the window manager keeps X window XID
+ *                        above others (_NET_WM_STATE_ABOVE)    -> yes | no
  *   grabbed              whether a client holds the keyboard grabbed, as a
  *                        window manager does while it moves a window -> yes | no
  * Anything else, or a key the keyboard map lacks, gets "error ...". Each
@@ -160,6 +162,25 @@ static void answer_compositor(FILE *out)
                                                                                         : "no");
 }
 
+/* The window manager keeps the window's state on the window itself. */
+static void answer_kept_above(FILE *out, Window window)
+{
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    Atom type;
+    int format, found = 0;
+    unsigned long count = 0, after, i;
+    unsigned char *data = NULL;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != NULL && format == 32)
+        for (i = 0; i < count; ++i)
+            found |= ((Atom *)data)[i] == above;
+    if (data != NULL)
+        XFree(data);
+    answer(out, found ? "yes" : "no");
+}
+
 /* Asks for the keyboard with a time long past: the server refuses a grab
  * another client holds before it looks at the time, and any other because
  * of the time, so the question never takes the grab itself. A grab taken
@@ -286,6 +307,8 @@ static void run_command(char *line, FILE *out)
         answer_focused(out, (Window)window);
     } else if (strcmp(word, "where") == 0 && sscanf(line, "where %lu", &window) == 1) {
         answer_where(out, (Window)window);
+    } else if (strcmp(word, "above") == 0 && sscanf(line, "above %lu", &window) == 1) {
+        answer_kept_above(out, (Window)window);
     } else if (strcmp(word, "grabbed") == 0) {
         answer_keyboard_grabbed(out);
     } else if (strcmp(word, "clipboard") == 0) {

@@ -132,13 +132,17 @@ TEST_F(WindowManagerTest, LensIsUndecoratedAndRound)
     RECT around = {rect.left - kFrameReach, rect.top - kFrameReach, rect.right + kFrameReach,
                    rect.bottom + kFrameReach};
     ScreenPicture shown = CaptureScreenRect(around);
+    // One copy of the region for every pixel: each copy is a trip to the
+    // lens's process.
+    HRGN region = CopyWindowRegion(lens.window);
+    ASSERT_NE(nullptr, region) << "the lens has no region";
     int judged = 0;
     int wrong = 0;
     std::string firstWrong;
     for (int y = around.top; y < around.bottom; ++y) {
         for (int x = around.left; x < around.right; ++x) {
             POINT at = {x, y};
-            if (PtInRect(&rect, at) && InWindowRegion(lens.window, x - rect.left, y - rect.top))
+            if (PtInRect(&rect, at) && PtInRegion(region, x - rect.left, y - rect.top))
                 continue;
             ++judged;
             COLORREF color;
@@ -150,6 +154,7 @@ TEST_F(WindowManagerTest, LensIsUndecoratedAndRound)
                              ColorName(color) + ", the backdrop " + ColorName(BackdropColor(x, y));
         }
     }
+    DeleteObject(region);
     EXPECT_GT(judged, 4 * 160 * kFrameReach);
     EXPECT_EQ(0, wrong) << firstWrong;
 }
@@ -172,7 +177,11 @@ TEST_F(WindowManagerTest, LensIsAboveOtherWindowsOnlyWhileDragged)
     ASSERT_TRUE(MovePointerTo(kCrossing.x, kCrossing.y));
     ASSERT_TRUE(WaitForHitTest(lens.window, kCrossing));
     PressButton(LeftButton);
+    // The platform's topmost, then the window manager's: the other window's
+    // raise, from another client, must come after it has taken the request.
     ASSERT_TRUE(WaitUntil([&] { return IsTopmost(lens.window); }));
+    ASSERT_TRUE(WaitUntil([&] { return XWindowKeptAbove(lens.window); }))
+        << "the window manager does not keep the dragged lens above the others";
     EXPECT_TRUE(WaitUntil([&] { return CountShown(kOtherColor, overlap) == 0; }))
         << "the dragged lens did not come over the other window";
     ASSERT_TRUE(RaiseOtherMovedBy(1));
@@ -180,6 +189,8 @@ TEST_F(WindowManagerTest, LensIsAboveOtherWindowsOnlyWhileDragged)
 
     ReleaseButton(LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !IsTopmost(lens.window); }));
+    ASSERT_TRUE(WaitUntil([&] { return !XWindowKeptAbove(lens.window); }))
+        << "the window manager still keeps the released lens above the others";
     ASSERT_TRUE(RaiseOtherMovedBy(-1));
     EXPECT_TRUE(WaitUntil([&] { return CountShown(kOtherColor, overlap) == overlapPixels; }))
         << "the released lens stayed over the other window";
@@ -337,8 +348,11 @@ TEST_F(WindowManagerTest, ArrowNudgesAfterTheAboutBoxIsClosedByTheMouse)
     RECT mark = WindowRect(AboutControlOf(box, CloseMark));
     POINT at = {(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2};
     std::string failure;
-    ASSERT_TRUE(ClickInBox(box, at, &failure)) << failure;
-    ASSERT_TRUE(WaitUntilClosed(box)) << "the click on the close mark did not close the box";
+    // The press closes the box, and the release comes a moment later, as a
+    // hand's: by then no window of the platform is left to take it.
+    ASSERT_TRUE(PressInBox(box, at, &failure)) << failure;
+    ASSERT_TRUE(WaitUntilClosed(box)) << "the press on the close mark did not close the box";
+    ReleaseButton(LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == lens.window; }))
         << "the lens did not become the foreground window again";
     POINT before;

@@ -122,6 +122,14 @@ bool ClickInBox(HWND box, POINT at, std::string* failure)
     return ReadyForPressInBox(box, at, failure) && ClickAt(at.x, at.y, LeftButton);
 }
 
+bool PressInBox(HWND box, POINT at, std::string* failure)
+{
+    if (!ReadyForPressInBox(box, at, failure))
+        return false;
+    PressButtonAt(at, LeftButton);
+    return true;
+}
+
 bool DragBoxBy(HWND box, POINT at, POINT offset, std::string* failure)
 {
     DWORD thread = WindowThread(box);

@@ -42,6 +42,9 @@ bool OpenAboutBox(HWND lens, HWND* box);
 // the click is sent; else `failure` says what was not so.
 bool ClickInBox(HWND box, POINT at, std::string* failure);
 
+// The same steps as ClickInBox, then only the press: the caller releases.
+bool PressInBox(HWND box, POINT at, std::string* failure);
+
 // Presses the left button at screen point `at` in the box, moves the pointer
 // by `offset` in four steps and releases it. True when the platform's move
 // began, took the box along by `offset` and ended; else `failure` says what

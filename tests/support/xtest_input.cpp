@@ -323,6 +323,13 @@ bool XWindowPlace(HWND window, POINT* at)
     return !xWindow.empty() && XPlaceOf(xWindow, at);
 }
 
+bool XWindowKeptAbove(HWND window)
+{
+    std::string xWindow = XWindowOf(window);
+    std::string answer;
+    return !xWindow.empty() && Ask("above " + xWindow, &answer) && answer == "yes";
+}
+
 void TapQuickly(WORD virtualKey, unsigned modifiers, int taps, int gapUs)
 {
     std::string command = "taps " + std::to_string(taps) + " " + std::to_string(gapUs) + " " +

@@ -43,6 +43,11 @@ bool KeyboardGrabbed();
 // does not answer or the window has no X window.
 bool XWindowPlace(HWND window, POINT* at);
 
+// Whether the window manager keeps the X window that shows `window` above
+// the others (_NET_WM_STATE_ABOVE), as it does for a topmost window once it
+// has taken the request. False too when the driver does not answer.
+bool XWindowKeptAbove(HWND window);
+
 // `taps` quick presses and releases of `virtualKey` with the modifiers
 // (KeyModifier) held, sent to the foreground window as a user's quick taps
 // come: `gapUs` microseconds apart, so that several wait before the first
