@@ -315,7 +315,9 @@ make_template() {
         stop_wineserver
         # Where this prefix's server kept its folder: a copy makes its own.
         rm -f "$WINEPREFIX/wineserver"
-    ) && mv "$partial" "$template" &&
+    # The lock's descriptor stays here: a Wine process that outlived its
+    # server would hold the lock, and the next run would wait on it unseen.
+    ) 9>&- && mv "$partial" "$template" &&
         echo "made the template prefix ${template##*/} in $((SECONDS - start)) s"
 }
 
