@@ -239,6 +239,17 @@ window_manager_up() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || return 1
     [ -z "$compositing" ] || "$driver" --ask compositor >/dev/null 2>&1
 }
+# Whether desktop N's X server still runs and answers, for messages.
+x_server_state() {
+    local state="its X server has ended"
+    if kill -0 "${x_pids[$1]}" 2>/dev/null; then
+        state="its X server runs but does not answer"
+        xprop -root -display "${displays[$1]}" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 &&
+            state="its X server runs and answers"
+    fi
+    echo "$state"
+}
+
 start_window_manager() {
     local n=$1 home="$scratch/window-manager$1" command
     if [ -n "$compositing" ] && [ ! -x "$driver" ]; then
@@ -261,7 +272,7 @@ start_window_manager() {
     for _ in $(seq 1 200); do
         window_manager_up && return 0
         if ! kill -0 "${wm_jobs[n]}" 2>/dev/null; then
-            echo "$window_manager failed to start:" >&2
+            echo "$window_manager failed to start on $DISPLAY ($(x_server_state "$n")):" >&2
             cat "$home/log" >&2
             return 1
         fi
