@@ -160,7 +160,7 @@ bool TypeUntilTakenWithItsModifiers(const ObjectProbe& probe, const KeyStroke& s
 
 // The zoom stays and the lens is still repainted at once. The repaint is
 // seen through a fresh capture: a window of the test's comes up over the
-// lens's middle, and the lens loses the activation to a window away from it
+// lens's middle, and the lens lets the activation go to a window away from it
 // and gets it back, which releases its snapshot, so that only a paint taking
 // a new snapshot shows the cover. A paint while the activation comes back,
 // of what the restacking uncovered for a moment, would take that snapshot
@@ -194,7 +194,7 @@ TEST_P(ZoomLimitTest, ZoomStaysAndTheLensIsRepainted)
                         "away and back again\n", paintsBefore, paintsAfter);
         paintsBefore = PaintsOf(lens, probe);
         // The test's own windows reach the display once the platform flushes them.
-        bool ready = BringToForeground(away) && BringToForeground(lens.window) &&
+        bool ready = TakeActivationFrom(lens.window, away) && BringToForeground(lens.window) &&
                      WaitForPaintedFrame(lens.window) &&
                      WaitUntil([&] { return ScreenColorAt(middle.x, middle.y) == kCoverColor; });
         paintsAfter = PaintsOf(lens, probe);

@@ -216,6 +216,7 @@ TEST_F(WindowManagerTest, ClickElsewhereAndBackTakesANewSnapshot)
     ASSERT_TRUE(ClickOn(other, ClientCentre()));
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == other; }))
         << "the click did not activate the other window";
+    ASSERT_TRUE(WaitForActivationLost(lens.window)) << "the lens kept the activation";
     ASSERT_TRUE(ClickOn(lens.window, kCrossing));
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == lens.window; }))
         << "the click did not activate the lens";

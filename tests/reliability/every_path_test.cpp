@@ -216,9 +216,7 @@ public:
     {
         if (other == nullptr)
             other = OpenTestWindow({0, 0, 100, 100}, RGB(0, 0, 255));
-        DWORD thread = WindowThread(lens.window);
-        if (other == nullptr || !BringToForeground(other) ||
-            !WaitUntil([&] { return GuiThreadInfo(thread).hwndActive == nullptr; })) {
+        if (other == nullptr || !TakeActivationFrom(lens.window, other)) {
             *failure = "the lens kept the activation";
             return false;
         }
@@ -472,10 +470,7 @@ TEST_F(EveryPath, CountsSeeTheScreenCopyGoAndComeBack)
     Reading active;
     ASSERT_TRUE(Read(&active));
     other = OpenTestWindow({0, 0, 100, 100}, RGB(0, 0, 255));
-    ASSERT_TRUE(BringToForeground(other));
-    DWORD thread = WindowThread(lens.window);
-    ASSERT_TRUE(WaitUntil([&] { return GuiThreadInfo(thread).hwndActive == nullptr; }))
-        << "the lens's thread kept an active window";
+    ASSERT_TRUE(TakeActivationFrom(lens.window, other)) << "the lens's thread kept an active window";
     Reading inactive;
     std::string failure;
     ASSERT_TRUE(CountObjectsOf(lens, probe, &inactive.objects, &failure)) << failure;

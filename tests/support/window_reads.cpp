@@ -151,6 +151,17 @@ bool BringToForeground(HWND hwnd)
     });
 }
 
+bool WaitForActivationLost(HWND hwnd)
+{
+    DWORD thread = WindowThread(hwnd);
+    return WaitUntil([&] { return GuiThreadInfo(thread).hwndActive == nullptr; });
+}
+
+bool TakeActivationFrom(HWND hwnd, HWND other)
+{
+    return BringToForeground(other) && WaitForActivationLost(hwnd);
+}
+
 std::string WindowName(HWND window)
 {
     if (window == nullptr)

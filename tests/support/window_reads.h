@@ -72,6 +72,16 @@ bool WaitForPaintedFrame(HWND hwnd);
 // Makes the window the foreground window and checks that it is.
 bool BringToForeground(HWND hwnd);
 
+// Waits until `hwnd`'s thread has let the activation go. Under Wine a thread
+// slow to take the news that another window is in front can find itself in
+// front again by then, and then it never lets go: a quick away and back
+// would leave it active throughout.
+bool WaitForActivationLost(HWND hwnd);
+
+// Makes `other` the foreground window and waits until `hwnd`'s thread has
+// let the activation go.
+bool TakeActivationFrom(HWND hwnd, HWND other);
+
 // A window for a failure message: its class, process and rectangle.
 std::string WindowName(HWND window);
 
