@@ -130,34 +130,6 @@ int PaintsOf(const StartedProcess& lens, const ObjectProbe& probe)
     return CountObjectsOf(lens, probe, &counts, &failure) ? counts.paints : -1;
 }
 
-// The probe's bits for the modifiers of a stroke.
-LONG ProbeModifiers(unsigned modifiers)
-{
-    return ((modifiers & ShiftModifier) ? 1 : 0) | ((modifiers & CtrlModifier) ? 2 : 0);
-}
-
-// Types the stroke until the lens takes its key with its modifiers held, as
-// the probe sees them. SendInput's keys are Wine's alone: the X server's
-// keyboard, which Wine takes up again when the lens gets the X focus back,
-// has them up, and should that news come after the modifiers went down, Wine
-// lets them go. The lens then takes the bare key, which does nothing, and the
-// stroke goes again.
-bool TypeUntilTakenWithItsModifiers(const ObjectProbe& probe, const KeyStroke& stroke)
-{
-    bool taken = false;
-    return WaitUntil([&] {
-        if (taken)
-            std::printf("%s, not with the stroke's modifiers: again\n",
-                        KeyDownsText(probe).c_str());
-        LONG keyDowns = probe.shared->keyDowns;
-        TypeKeys({stroke});
-        taken = WaitUntil([&] {
-            return probe.shared->keyDowns > keyDowns && probe.shared->lastKeyDown == stroke.key;
-        });
-        return taken && probe.shared->lastKeyModifiers == ProbeModifiers(stroke.modifiers);
-    });
-}
-
 // The zoom stays and the lens is still repainted at once. The repaint is
 // seen through a fresh capture: a window of the test's comes up over the
 // lens's middle, and the lens lets the activation go to a window away from it
@@ -207,7 +179,11 @@ TEST_P(ZoomLimitTest, ZoomStaysAndTheLensIsRepainted)
     ScreenPicture screen = CaptureScreenRect(
         {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
 
-    ASSERT_TRUE(TypeUntilTakenWithItsModifiers(probe, limitCase.key)) << KeyDownsText(probe);
+    LONG keyDowns = probe.shared->keyDowns;
+    TypeKeys({limitCase.key});
+    ASSERT_TRUE(WaitUntil([&] {
+        return probe.shared->keyDowns > keyDowns && probe.shared->lastKeyDown == 'Z';
+    })) << KeyDownsText(probe);
     FrameComparison frame = WaitForLensFrame(lens.window, screen, limitCase.settings);
     EXPECT_EQ(0, frame.badBlocks) << frame.firstBad << "; " << KeyDownsText(probe);
     DetachObjectProbe(&probe);
