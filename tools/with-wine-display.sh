@@ -147,8 +147,10 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # Starts desktop N's X server, which picks a free display number itself and
-# writes it to descriptor 3. The monitors set below would be lost each time
-# the server resets as its last client leaves.
+# writes it to descriptor 3. It does not reset as its last client leaves:
+# the monitors set below would be lost, and a client connecting meanwhile,
+# as a window manager starting while a question to the display ends, is
+# refused ("Failed to open the display").
 start_x_server() {
     local n=$1 display_file="$scratch/display$1"
     if [ "$x_server" = Xorg ]; then
@@ -176,9 +178,7 @@ XORG
             -logfile "$build_dir/xorg-$prefix_name-$n.log" \
             -nolisten tcp -noreset -novtswitch -sharevts 3>"$display_file" >/dev/null 2>&1 &
     else
-        local keep=()
-        [ -z "$monitors" ] || keep=(-noreset)
-        Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "${keep[@]}" \
+        Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
             3>"$display_file" >/dev/null 2>&1 &
     fi
     x_pids[n]=$!
