@@ -199,9 +199,10 @@ void SendMouse(const MOUSEINPUT& mouse)
                 pressed = GetAncestor(WindowFromPoint(lastPointer), GA_ROOT);
             Send(std::string("button ") + button.button);
             // A press that closed its window (the About box's close box)
-            // takes its release along: X ends the press's grab with the
-            // window, and no window of the platform sees the release.
-            if (button.down || pressed == nullptr || IsWindow(pressed))
+            // takes its release along: X ends the press's grab once the
+            // window is unmapped, and no window of the platform sees the
+            // release. A closed box is hidden a while before it is gone.
+            if (button.down || pressed == nullptr || IsWindowVisible(pressed))
                 WaitUntilButtonSeen(button.virtualKey, button.down, button.button);
         }
     }
