@@ -1,6 +1,8 @@
 // Kestrum tests - the context menu and the About box of a running lens.
 #include "tests/support/menu.h"
 
+#include <cstdio>
+
 #include "tests/support/input.h"
 #include "tests/support/wait.h"
 #include "tests/support/window_reads.h"
@@ -63,6 +65,26 @@ bool ReadyForPressInBox(HWND box, POINT at, std::string* failure)
         return false;
     }
     return true;
+}
+
+// Where a drag that did not follow stands, as the platform sees it: the
+// box, the pointer, the button, the foreground and the box's thread's move
+// and capture.
+std::string BoxDragState(HWND box, DWORD thread, RECT boxRect)
+{
+    POINT pointer = {};
+    GetCursorPos(&pointer);
+    GUITHREADINFO info = GuiThreadInfo(thread);
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "the box is at %ld,%ld; the pointer at %ld,%ld, button 1 %s; the box %s the "
+                  "foreground window; its thread %s, its capture %s the box",
+                  boxRect.left, boxRect.top, pointer.x, pointer.y,
+                  GetAsyncKeyState(VK_LBUTTON) < 0 ? "down" : "up",
+                  GetForegroundWindow() == box ? "is" : "is not",
+                  (info.flags & GUI_INMOVESIZE) ? "in its move loop" : "out of its move loop",
+                  info.hwndCapture == box ? "is" : "is not");
+    return text;
 }
 
 }  // namespace
@@ -154,11 +176,11 @@ bool DragBoxBy(HWND box, POINT at, POINT offset, std::string* failure)
     POINT end = {at.x + offset.x, at.y + offset.y};
     bool caughtUp = WaitUntil(followed, kBoxLagMs) ||
                     NudgeUntilFollowed(end, {end.x + 1, end.y}, kBoxLagMs, followed);
+    if (!caughtUp)
+        *failure = BoxDragState(box, thread, now);
     ReleaseButton(LeftButton);
-    if (!caughtUp) {
-        *failure = "the box is at " + std::to_string(now.left) + "," + std::to_string(now.top);
+    if (!caughtUp)
         return false;
-    }
     if (!WaitUntil([&] { return GuiThreadInfo(thread).flags == 0; })) {
         *failure = "the move did not end";
         return false;
