@@ -24,11 +24,13 @@ else
     # which SendInput does not move; the window manager tests drag the box
     # with real input instead. Several alike desktops, each with its own
     # openbox, as on the usual display: three handed out to the tests, one
-    # more for the command.
+    # more for the command. Every test here needs a desktop, so no more run
+    # at once than there are desktops to hand out: CTest then starts the
+    # longest first, and it never waits for a desktop behind a short one.
     desktops=${KESTRUM_DESKTOPS:-4}
     start_run "$build_dir" openbox \
         "KESTRUM_WINDOW_MANAGER=openbox KESTRUM_DESKTOPS=$desktops" \
-        -L 'display|realinput|window-manager' -LE sendinput-box-drag -j "$desktops"
+        -L 'display|realinput|window-manager' -LE sendinput-box-drag -j "$((desktops - 1))"
 fi
 # Left out under icewm on Wine 8: the keys after the About box is closed.
 # Wine's windows take the focus only when the window manager offers it
