@@ -32,27 +32,15 @@ start_run() {
 }
 
 # Waits for every run started, then prints each one's result, time and
-# output; fails if one failed. The failed runs and their failed tests are
-# named again at the end, where a log's tail shows them.
+# output; fails if one failed.
 finish_runs() {
-    local i name result failures=()
+    local i failed=0 result
     for i in "${!side_by_side_pids[@]}"; do
-        name=${side_by_side_names[$i]%% *}
-        if wait "${side_by_side_pids[$i]}"; then result=passed; else result=FAILED; failures+=("$name"); fi
+        if wait "${side_by_side_pids[$i]}"; then result=passed; else result=FAILED; failed=1; fi
+        local name=${side_by_side_names[$i]%% *}
         echo "---- ${side_by_side_names[$i]}: $result in" \
             "$(cat "$side_by_side_logs/$name.seconds" 2>/dev/null || echo ?) s"
         cat "$side_by_side_logs/$name.log"
     done
-    for name in "${failures[@]}"; do
-        echo "---- FAILED: $name"
-        failure_summary "$side_by_side_logs/$name.log"
-    done
-    [ "${#failures[@]}" = 0 ]
-}
-
-# The failed cases of a CTest log, each once, and the first failure's words.
-failure_summary() {
-    grep -E '\[  FAILED  \] [^ ]+( \(|, where|$)' "$1" | sort -u | head -n 8
-    grep -m 1 -A 3 -E ': (Failure|error:)' "$1"
-    grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Not Run)' "$1"
+    return $failed
 }

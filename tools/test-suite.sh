@@ -16,14 +16,18 @@ if [ -z "${KESTRUM_WINE_TEMPLATES:-}" ]; then
     exec "$tools/with-wine-templates.sh" "$build_dir" "$0" "$@"
 fi
 
+# Everything the phases print, for the summary of failures at the end.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
 # Runs one phase and prints its time.
 phase() {
     local name=$1 start=$SECONDS
     shift
-    "$@"
-    local status=$?
+    "$@" 2>&1 | tee -a "$log"
+    local status=${PIPESTATUS[0]}
     echo "---- $name: $((SECONDS - start)) s on $(wine --version)"
-    return $status
+    return "$status"
 }
 
 # The usual display, on several alike desktops at once: a test that needs a
@@ -46,5 +50,10 @@ wait "$template_maker"
     if [ "${2:-}" = --window-manager ]; then
         phase "window managers" "$tools/test-window-manager.sh" "$build_dir" "${@:3}"
     fi
-exit
+status=$?
+if [ "$status" != 0 ]; then
+    echo "---- FAILED on $(wine --version):"
+    "$tools/failure-summary.sh" "$log"
+fi
+exit "$status"
 }
