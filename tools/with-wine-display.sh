@@ -86,6 +86,8 @@ prefixes=()
 displays=()
 x_pids=()
 wm_jobs=()
+keeper_pids=()
+desktop_pids=()
 for n in $(seq 1 "$desktops"); do
     if [ "$n" = 1 ]; then
         prefixes[n]="$build_dir/$prefix_name"
@@ -130,6 +132,7 @@ stop_wineserver() {
 
 cleanup() {
     local n
+    report_ended_desktops
     for n in "${!prefixes[@]}"; do
         WINEPREFIX=${prefixes[n]} stop_wineserver
     done
@@ -381,9 +384,9 @@ configure_prefix() {
 # program that started it. Were that a test program, CTest would wait for
 # the desktop to end before it saw the test's output close. So one program
 # of ours, with no output, holds the desktop of the prefix WINEPREFIX names
-# for the whole run.
+# for the whole run. Desktop N's keeper and desktop process are noted.
 hold_desktop() {
-    local keeper="$build_dir/tests/programs/desktop_keeper.exe"
+    local n=$1 keeper="$build_dir/tests/programs/desktop_keeper.exe"
     if [ ! -f "$keeper" ]; then
         echo "$keeper is missing: build first" >&2
         return 1
@@ -391,12 +394,43 @@ hold_desktop() {
     local ready="$WINEPREFIX/desktop-held"
     rm -f "$ready"
     wine "$keeper" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+    keeper_pids[n]=$!
     for _ in $(seq 1 400); do
-        [ -e "$ready" ] && return 0
+        if [ -e "$ready" ]; then
+            desktop_pids[n]=$(desktop_process)
+            return 0
+        fi
         sleep 0.05
     done
     echo "the desktop keeper did not get the desktop of $WINEPREFIX within 20 s" >&2
     return 1
+}
+
+# The desktop process (explorer.exe /desktop) of the prefix WINEPREFIX names.
+desktop_process() {
+    local pid
+    for pid in $(pgrep -f 'explorer\.exe /desktop'); do
+        grep -qzx "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
+    done
+}
+
+# Wine keeps the window that it clips the pointer with in the desktop
+# process, and every program takes it from the desktop window, which
+# outlives that process: once it has ended, the first program there to clip
+# the pointer (as a window's move does) dies of an X error (BadWindow).
+report_ended_desktops() {
+    local n
+    for n in "${!keeper_pids[@]}"; do
+        running "${keeper_pids[n]}" ||
+            echo "---- the desktop keeper of ${prefixes[n]} ended during the run" >&2
+        [ -z "${desktop_pids[n]}" ] || running "${desktop_pids[n]}" ||
+            echo "---- the desktop process of ${prefixes[n]} ended during the run" >&2
+    done
+}
+
+# Whether process $1 runs: a zombie has ended.
+running() {
+    ps -o stat= -p "$1" 2>/dev/null | grep -q '^[^Z]'
 }
 
 for n in "${!prefixes[@]}"; do
@@ -426,7 +460,7 @@ mkdir -p "$pool"
 for n in "${!prefixes[@]}"; do
     [ "$n" = 1 ] || copy_prefix "${prefixes[1]}" "${prefixes[n]}" || exit 1
     export DISPLAY=${displays[n]} WINEPREFIX=${prefixes[n]}
-    start_wineserver && hold_desktop || exit 1
+    start_wineserver && hold_desktop "$n" || exit 1
     # Nothing but the test that takes a desktop of the pool runs there.
     if [ "$desktops" = 1 ] || [ "$n" != 1 ]; then
         printf 'DISPLAY=%q\nWINEPREFIX=%q\n' "$DISPLAY" "$WINEPREFIX" >"$pool/$n.env"

@@ -161,7 +161,10 @@ bool DragBoxBy(HWND box, POINT at, POINT offset, std::string* failure)
     PressButtonAt(at, LeftButton);
     if (!WaitUntil([&] { return (GuiThreadInfo(thread).flags & GUI_INMOVESIZE) != 0; })) {
         ReleaseButton(LeftButton);
-        *failure = "no move began";
+        const char* boxState = !IsWindow(box)         ? "is gone: did its program end?"
+                               : IsWindowVisible(box) ? "is still shown"
+                                                      : "is hidden";
+        *failure = std::string("no move began; the box ") + boxState;
         return false;
     }
     for (int step = 1; step <= 4; ++step)
