@@ -6,8 +6,8 @@
 #include "lens/color_text.h"
 #include "lens/frame.h"
 #include "lens/geometry.h"
+#include "lens/own_place.h"
 #include "settings/settings.h"
-#include "shell/own_place.h"
 
 int dragging;
 

@@ -1,5 +1,5 @@
 // Kestrum - the place the lens last moved itself to.
-#include "shell/own_place.h"
+#include "lens/own_place.h"
 
 namespace {
 
