@@ -6,18 +6,22 @@
 namespace {
 
 // What one frame column carries over the magnified picture on every row
-// that is not itself a grid or crosshair row.
-enum ColumnOverlay : uint8_t { NoOverlay, GridColumn, CrosshairColumn };
+// that is not itself a grid or crosshair row, and what a whole frame row
+// shows.
+enum Overlay : uint8_t { NoOverlay, GridOverlay, CrosshairOverlay };
 
 // Everything a frame needs besides its pixels, worked out once per frame.
 struct FramePlan {
     int32_t S;
     int32_t sourceColumn[kMaxLensSize];  // -1: no source pixel behind it
     int32_t sourceRow[kMaxLensSize];
-    ColumnOverlay overlay[kMaxLensSize];
-    bool gridRow[kMaxLensSize];
-    int32_t crosshair;  // k, or -1 when no crosshair is drawn
-    bool squareEdge;
+    Overlay column[kMaxLensSize];
+    Overlay row[kMaxLensSize];
+    int32_t crosshairColumn;  // -1 when no crosshair column is drawn
+    // The square edge's columns and rows, under the grid and the crosshair.
+    int32_t edgeColumns[kSquareEdgeSegments];
+    int32_t edgeColumnCount;
+    bool edgeRow[kMaxLensSize];
     const EdgeMask* roundEdge;
 };
 
@@ -40,32 +44,87 @@ void PlanStretch(FramePlan* plan, const PixelPicture& source, LensPoint lens, in
     }
 }
 
-void PlanOverlays(FramePlan* plan, const LensSettingsRecord& settings, const EdgeMask* roundEdge)
+// Every segment the overlay rules give runs across the whole frame, from
+// one edge to the other: a vertical one is a frame column, a horizontal one
+// a frame row. The column or row it covers, or -1 for a segment of the other
+// direction or one outside the frame (the crosshair's when k = S).
+int32_t ColumnOf(const LensSegment& segment, int32_t S)
+{
+    int32_t x = segment.from.x;
+    return segment.to.x == x && x >= 0 && x < S ? x : -1;
+}
+
+int32_t RowOf(const LensSegment& segment, int32_t S)
+{
+    int32_t y = segment.from.y;
+    return segment.to.y == y && y >= 0 && y < S ? y : -1;
+}
+
+void PlanGrid(FramePlan* plan, int32_t Z)
 {
     int32_t S = plan->S;
-    int32_t Z = settings.zoom;
-    std::memset(plan->overlay, NoOverlay, sizeof plan->overlay);
-    std::memset(plan->gridRow, 0, sizeof plan->gridRow);
-    if (settings.grip != 0) {
-        int32_t count = GridLineCount(S, Z);
-        for (int32_t index = 0; index < count; ++index) {
-            plan->overlay[index * Z] = GridColumn;
-            plan->gridRow[index * Z] = true;
+    int32_t count = GridLineCount(S, Z);
+    for (int32_t index = 0; index < count; ++index) {
+        int32_t x = ColumnOf(GridVerticalSegment(S, Z, index), S);
+        int32_t y = RowOf(GridHorizontalSegment(S, Z, index), S);
+        if (x >= 0)
+            plan->column[x] = GridOverlay;
+        if (y >= 0)
+            plan->row[y] = GridOverlay;
+    }
+}
+
+void PlanCrosshair(FramePlan* plan, int32_t Z)
+{
+    int32_t S = plan->S;
+    LensSegment segments[kCrosshairSegments];
+    CrosshairSegments(S, Z, segments);
+    for (const LensSegment& segment : segments) {
+        int32_t x = ColumnOf(segment, S);
+        int32_t y = RowOf(segment, S);
+        if (x >= 0) {
+            plan->column[x] = CrosshairOverlay;
+            plan->crosshairColumn = x;
         }
+        if (y >= 0)
+            plan->row[y] = CrosshairOverlay;
     }
-    plan->crosshair = -1;
-    int32_t k = CrosshairPosition(S, Z);
-    if (settings.cross != 0 && k < S) {
-        plan->crosshair = k;
-        plan->overlay[k] = CrosshairColumn;
+}
+
+void PlanSquareEdge(FramePlan* plan)
+{
+    int32_t S = plan->S;
+    LensSegment segments[kSquareEdgeSegments];
+    SquareEdgeSegments(S, segments);
+    for (const LensSegment& segment : segments) {
+        int32_t x = ColumnOf(segment, S);
+        int32_t y = RowOf(segment, S);
+        if (x >= 0)
+            plan->edgeColumns[plan->edgeColumnCount++] = x;
+        if (y >= 0)
+            plan->edgeRow[y] = true;
     }
-    plan->squareEdge = settings.edge != 0 && settings.round == 0;
+}
+
+void PlanOverlays(FramePlan* plan, const LensSettingsRecord& settings, const EdgeMask* roundEdge)
+{
+    std::memset(plan->column, NoOverlay, sizeof plan->column);
+    std::memset(plan->row, NoOverlay, sizeof plan->row);
+    std::memset(plan->edgeRow, 0, sizeof plan->edgeRow);
+    plan->crosshairColumn = -1;
+    plan->edgeColumnCount = 0;
+    if (settings.grip != 0)
+        PlanGrid(plan, settings.zoom);
+    if (settings.cross != 0)
+        PlanCrosshair(plan, settings.zoom);
+    if (settings.edge != 0 && settings.round == 0)
+        PlanSquareEdge(plan);
     plan->roundEdge = settings.edge != 0 && settings.round != 0 ? roundEdge : nullptr;
 }
 
-uint32_t OverlayPixel(ColumnOverlay overlay)
+uint32_t OverlayPixel(Overlay overlay)
 {
-    return overlay == CrosshairColumn ? kRedPixel : kGridPixel;
+    return overlay == CrosshairOverlay ? kRedPixel : kGridPixel;
 }
 
 // One magnified row with the grid and crosshair columns over it.
@@ -74,8 +133,8 @@ void BuildRow(uint32_t* row, const FramePlan& plan, const PixelPicture& source, 
     const uint32_t* line = sourceRow >= 0 ? source.bits + static_cast<size_t>(sourceRow) * source.width
                                           : nullptr;
     for (int32_t x = 0; x < plan.S; ++x) {
-        if (plan.overlay[x] != NoOverlay)
-            row[x] = OverlayPixel(plan.overlay[x]);
+        if (plan.column[x] != NoOverlay)
+            row[x] = OverlayPixel(plan.column[x]);
         else if (line != nullptr && plan.sourceColumn[x] >= 0)
             row[x] = line[plan.sourceColumn[x]];
         else
@@ -93,7 +152,7 @@ void Fill(uint32_t* row, int32_t count, uint32_t pixel)
 // without either.
 void PutEdgePixel(uint32_t* row, const FramePlan& plan, int32_t x)
 {
-    if (plan.overlay[x] == NoOverlay)
+    if (plan.column[x] == NoOverlay)
         row[x] = kEdgePixel;
 }
 
@@ -111,26 +170,23 @@ void DrawRoundEdgeRow(uint32_t* row, const FramePlan& plan, int32_t y)
 
 void DrawEdgeRow(uint32_t* row, const FramePlan& plan, int32_t y)
 {
-    int32_t S = plan.S;
-    if (plan.squareEdge) {
-        if (y == 0 || y == S - 1) {
-            for (int32_t x = 0; x < S; ++x)
-                PutEdgePixel(row, plan, x);
-        } else {
-            PutEdgePixel(row, plan, 0);
-            PutEdgePixel(row, plan, S - 1);
-        }
-    } else if (plan.roundEdge != nullptr) {
-        DrawRoundEdgeRow(row, plan, y);
+    if (plan.edgeRow[y]) {
+        for (int32_t x = 0; x < plan.S; ++x)
+            PutEdgePixel(row, plan, x);
+    } else {
+        for (int32_t i = 0; i < plan.edgeColumnCount; ++i)
+            PutEdgePixel(row, plan, plan.edgeColumns[i]);
     }
+    if (plan.roundEdge != nullptr)
+        DrawRoundEdgeRow(row, plan, y);
 }
 
 // A grid row is grey across, but for the crosshair column drawn over it.
 void DrawGridRow(uint32_t* row, const FramePlan& plan)
 {
     Fill(row, plan.S, kGridPixel);
-    if (plan.crosshair >= 0)
-        row[plan.crosshair] = kRedPixel;
+    if (plan.crosshairColumn >= 0)
+        row[plan.crosshairColumn] = kRedPixel;
 }
 
 uint32_t SampledPixel(const FramePlan& plan, const PixelPicture& source)
@@ -161,9 +217,9 @@ uint32_t ComposeFramePixels(uint32_t* frame, const PixelPicture& source, LensPoi
     int32_t builtSourceRow = -2;
     for (int32_t y = 0; y < S; ++y) {
         uint32_t* row = frame + static_cast<size_t>(y) * S;
-        if (y == plan.crosshair) {
+        if (plan.row[y] == CrosshairOverlay) {
             Fill(row, S, kRedPixel);
-        } else if (plan.gridRow[y]) {
+        } else if (plan.row[y] == GridOverlay) {
             DrawGridRow(row, plan);
         } else {
             if (plan.sourceRow[y] != builtSourceRow) {
