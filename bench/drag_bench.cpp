@@ -14,7 +14,8 @@
 #include "bench/drag_probe.h"
 #include "lens/geometry.h"
 #include "settings/lens_settings.h"
-#include "tests/support/harness.h"
+#include "tests/support/sendinput_input.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ std::vector<INPUT> PointerMoves(const std::vector<LensPoint>& path)
 {
     std::vector<INPUT> moves;
     for (const LensPoint& place : path)
-        moves.push_back(PointerMoveTo({place.x, place.y}));
+        moves.push_back(AbsolutePointerMove({place.x, place.y}));
     return moves;
 }
 
@@ -309,7 +310,7 @@ bool StartDrag(const DraggedWindow& dragged, LensPoint at, LensPoint first)
     if (!WaitUntil([&] { return IsTopmost(dragged.window); }))
         return Fail("the press did not start a drag");
     LensPoint before = WindowPosition(dragged.window);
-    SendPointerMove(PointerMoveTo({first.x, first.y}));
+    SendPointerMove(AbsolutePointerMove({first.x, first.y}));
     LONGLONG seen;
     int polls;
     return WaitForFrameFor(dragged, first, before, &seen, &polls) ||
@@ -685,16 +686,8 @@ bool StartDragFloor(StartedProcess* floor)
     if (floor->process != nullptr && !EndDragged(*floor))
         return false;
     std::string commandLine = "\"" + WindowsPath(DRAG_FLOOR_WINDOW_EXE_PATH) + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                        nullptr, nullptr, &startup, &info))
+    if (!StartProgram(commandLine, nullptr, floor))
         return Fail("the floor window did not start");
-    AdoptStartedProcess(info.hProcess);
-    ResumeThread(info.hThread);
-    CloseHandle(info.hThread);
-    *floor = {info.hProcess, info.dwProcessId, nullptr};
     floor->window = WaitForWindowOf(*floor, kDragFloorClassName, kDragFloorTitle);
     LensPoint start = {kDragFloorStartLeft, kDragFloorStartTop};
     return (floor->window != nullptr &&
@@ -794,7 +787,7 @@ int main()
     HHOOK hook = nullptr;
     bool measured = RunBenchmark(&mapping, &hook);
     RemoveProbe(mapping, hook);
-    EndStartedProcesses();
+    EndTestSession();
     std::fflush(stdout);
     return measured ? 0 : 1;
 }

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "bench/start_probe.h"
-#include "tests/support/dpi_aware.h"
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -104,7 +103,7 @@ int main()
                            {plainWindow, " --capture", kPlainWindowColor, {}},
                            {plainWindow, "", kPlainWindowColor, {}}};
     bool timed = TimeStartsInTurn(programs, 3, directory, probe);
-    EndStartedProcesses();
+    EndTestSession();
     if (!timed) {
         std::printf("a start showed no first frame within %lu ms\n", kWaitTimeoutMs);
         return 1;

@@ -3,7 +3,7 @@
 // held by someone else.
 #include <gtest/gtest.h>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ const std::vector<unsigned char> kPatchColorBlock = {'0', ',', '1', '2', '8', ',
 
 class ClipboardTest : public ::testing::Test {
 protected:
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override { EndTestSession(); }
 
     // The backdrop with a patch of RGB(0,128,255) at `patch`, then the lens
     // with its first frame over it and the keyboard.

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ const LensPoint kStartPosition = {432, 304};  // defaults on 1024 x 768
 class KeysTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop)); }
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override { EndTestSession(); }
 
     StartedProcess backdrop = {};
     StartedProcess lens = {};
@@ -123,7 +123,7 @@ class ZoomLimitTest : public KeysTest, public ::testing::WithParamInterface<Zoom
 const COLORREF kCoverColor = RGB(10, 200, 30);  // not in the backdrop's pattern
 
 // The lens's paints since the probe came; -1 when the probe does not answer.
-int PaintsOf(const StartedProcess& lens, const ObjectProbe& probe)
+int PaintsOf(const StartedProcess& lens, const LensProbe& probe)
 {
     ProcessObjectCounts counts;
     std::string failure;
@@ -147,9 +147,9 @@ TEST_P(ZoomLimitTest, ZoomStaysAndTheLensIsRepainted)
                                   limitCase.settings).badBlocks);
     ClipboardText first;
     ASSERT_TRUE(CopyFromLens(&first));
-    ObjectProbe probe = {};
+    LensProbe probe = {};
     std::string failure;
-    ASSERT_TRUE(AttachObjectProbe(lens, &probe, &failure)) << failure;
+    ASSERT_TRUE(AttachLensProbe(lens, &probe, &failure)) << failure;
 
     POINT middle = ScreenPointOf(lens.window, S / 2, S / 2);
     HWND cover = OpenTestWindow({middle.x - 10, middle.y - 10, middle.x + 10, middle.y + 10},
@@ -186,7 +186,7 @@ TEST_P(ZoomLimitTest, ZoomStaysAndTheLensIsRepainted)
     })) << KeyDownsText(probe);
     FrameComparison frame = WaitForLensFrame(lens.window, screen, limitCase.settings);
     EXPECT_EQ(0, frame.badBlocks) << frame.firstBad << "; " << KeyDownsText(probe);
-    DetachObjectProbe(&probe);
+    DetachLensProbe(&probe);
     ClipboardText repainted;
     ASSERT_TRUE(CopyFromLens(&repainted));
     EXPECT_EQ(ExpectedColorText(kCoverColor), repainted.text);

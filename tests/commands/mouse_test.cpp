@@ -2,7 +2,7 @@
 // and topmost state, and the double click back to the file's zoom.
 #include <gtest/gtest.h>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ const LensPoint kStartPosition = {432, 304};  // defaults on 1024 x 768
 class MouseTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop)); }
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override { EndTestSession(); }
 
     // The pointer at `point`, where the platform's hit test gives the lens,
     // so that a press there goes to it.

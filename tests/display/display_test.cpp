@@ -9,8 +9,7 @@
 #include <string>
 
 #include "resources/resource.h"
-#include "tests/support/harness.h"
-#include "tests/support/dpi_aware.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ protected:
         ASSERT_TRUE(StartKestrum(SettingsText(kBuiltInSettings).c_str(), &lens));
         lensThread = WindowThread(lens.window);
     }
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override { EndTestSession(); }
 
     // Opens the About box as its menu item does (the menu's own clicks are
     // the menu test's) and checks that it stands at the lens's top-left.
@@ -187,7 +186,7 @@ TEST(WithoutTheManifest, TheLensIsNotTrueToTheScreenWhereThePlatformScales)
     ASSERT_TRUE(WaitForPaintedFrame(lens.window));
     RECT rect = WindowRect(lens.window);
     if (rect.right - rect.left == 160) {
-        EndStartedProcesses();
+        EndTestSession();
         GTEST_SKIP() << "this platform does not scale programs that are not DPI-aware";
     }
     ClipboardText clipboard;
@@ -196,7 +195,7 @@ TEST(WithoutTheManifest, TheLensIsNotTrueToTheScreenWhereThePlatformScales)
     EXPECT_NE(display->start.left, rect.left);
     EXPECT_NE(display->startColor, clipboard.text)
         << "scaled, the lens still copied the true screen pixel";
-    EndStartedProcesses();
+    EndTestSession();
 }
 
 // ---------------------------------------------------------------- the close mark

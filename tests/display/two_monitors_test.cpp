@@ -9,8 +9,7 @@
 #include <string>
 
 #include "resources/resource.h"
-#include "tests/support/harness.h"
-#include "tests/support/dpi_aware.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -135,7 +134,7 @@ protected:
         ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
         ASSERT_TRUE(StartKestrum(SettingsText(kBuiltInSettings).c_str(), &lens));
     }
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override { EndTestSession(); }
 
     // Presses on the crossing of the lens at its start place and waits
     // until the drag is on. Aside and back first: a press goes to the

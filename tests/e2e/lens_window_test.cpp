@@ -3,7 +3,7 @@
 // snapshot, and how it ends.
 #include <gtest/gtest.h>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr LensSettingsRecord kBareLens = {160, 8, 0, 1, 0, 0, 0};
 class LensWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop)); }
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override { EndTestSession(); }
 
     StartedProcess backdrop = {};
     StartedProcess lens = {};

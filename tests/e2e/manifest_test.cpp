@@ -4,7 +4,7 @@
 // and copies the same colour.
 #include <gtest/gtest.h>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(DpiAwareManifest, ChangesNothingAtOneHundredPercentScaling)
     LensRun withManifest, withoutManifest;
     RunLens(true, &withManifest);
     RunLens(false, &withoutManifest);
-    EndStartedProcesses();
+    EndTestSession();
     ASSERT_FALSE(HasFatalFailure());
 
     EXPECT_TRUE(EqualRect(&withManifest.window, &withoutManifest.window));

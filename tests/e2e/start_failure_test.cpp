@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         EmptyAtomTable(&atoms);
-        EndStartedProcesses();
+        EndTestSession();
     }
 
     // Starts Kestrum.exe in a fresh directory with no settings file: it must

@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/support/held_copy.h"
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ protected:
     {
         if (HasFailure())
             SaveScreenshots();
-        EndStartedProcesses();
+        EndTestSession();
     }
 
     // Keeps the screen as it shows now, to be saved should the test fail.

@@ -3,7 +3,7 @@
 // keyboard and with the mouse.
 #include <gtest/gtest.h>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ protected:
         ASSERT_TRUE(StartKestrum(nullptr, &lens));
         lensThread = WindowThread(lens.window);
     }
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override { EndTestSession(); }
 
     StartedProcess backdrop = {};
     StartedProcess lens = {};

@@ -3,7 +3,7 @@
 // on its standard input, so the caller can take a screenshot.
 #include <cstdio>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ bool RunTour()
 int main()
 {
     bool done = RunTour();
-    EndStartedProcesses();
+    EndTestSession();
     if (!done)
         std::printf("the tour stopped early\n");
     return done ? 0 : 1;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/reliability/use_driver.h"
-#include "tests/support/xtest_input.h"
+#include "tests/support/x_display.h"
+#include "tests/support/xtest_link.h"
+#include "tests/support/xtest_main.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ class RealInputTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        EndStartedProcesses();
+        EndTestSession();
         EXPECT_EQ("", RealInputFailure());
     }
 

@@ -6,9 +6,11 @@
 
 #include <cstdio>
 
-#include "tests/support/harness.h"
-#include "tests/support/held_copy.h"
+#include "tests/support/test_support.h"
+#include "tests/support/x_display.h"
 #include "tests/support/xtest_input.h"
+#include "tests/support/xtest_link.h"
+#include "tests/support/xtest_main.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ protected:
     {
         if (other != nullptr)
             DestroyWindow(other);
-        EndStartedProcesses();
+        EndTestSession();
         EXPECT_EQ("", RealInputFailure());
     }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        EndStartedProcesses();
+        EndTestSession();
         ForgetNativeCopy("Kestrum.exe", GetParam());
         ForgetNativeCopy("search_probe.exe", GetParam());
     }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(Windows, KestrumRunsUnderWow64ExactlyOn64BitWindows)
     DWORD exitCode = 1;
     EXPECT_TRUE(CloseAndWaitForExit(lens, &exitCode));
     EXPECT_EQ(0u, exitCode);
-    EndStartedProcesses();
+    EndTestSession();
 }
 
 }  // namespace

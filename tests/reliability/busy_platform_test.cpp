@@ -3,7 +3,7 @@
 // lens takes input again once the box has closed.
 #include <gtest/gtest.h>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr POINT kUncoveredLensPoint = {512, 440};
 class BusyPlatform : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop)); }
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override { EndTestSession(); }
 
     // Repaints the lens where it is, so that the repaint captures the screen
     // anew, then moves it off its old place and judges the frame there.

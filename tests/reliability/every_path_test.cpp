@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/reliability/use_driver.h"
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -56,18 +56,14 @@ public:
 
     void SetUp() override { ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop)); }
 
-    void TearDown() override
-    {
-        DetachObjectProbe(&probe);
-        EndStartedProcesses();
-    }
+    void TearDown() override { EndTestSession(); }
 
     // A lens with `settings` that has the keyboard, the probe in it.
     void StartLens(const LensSettingsRecord& settings)
     {
         ASSERT_TRUE(StartLensWithKeyboard(settings, &lens));
         std::string failure;
-        ASSERT_TRUE(AttachObjectProbe(lens, &probe, &failure)) << failure;
+        ASSERT_TRUE(AttachLensProbe(lens, &probe, &failure)) << failure;
     }
 
     // The lens as every path leaves it: in front with the keyboard, every
@@ -321,7 +317,7 @@ public:
 
     StartedProcess backdrop = {};
     StartedProcess lens = {};
-    ObjectProbe probe = {};
+    LensProbe probe = {};
     HWND other = nullptr;
     Reading up = {};  // read while the path's window is up, for the paths that have one
 };
@@ -372,24 +368,21 @@ TEST_P(PaintsBySettings, PaintsNudgesAndZoomKeysLeaveNothing)
 {
     const PaintCase& paintCase = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartLens(paintCase.settings));
-    // The probe sees the paints that come through the lens's queue; a zoom
-    // key's paint is made at once, inside the key's handling.
+    // The probe sees every paint the lens handles, a zoom key's too, which
+    // is made at once inside the key's handling.
     const struct {
         const char* name;
         Step step;
         int times;
-        bool paintsQueued;
     } kPaths[] = {
-        {"paints", &EveryPath::Paint, 30, true},
-        {"nudges", &EveryPath::Nudge, 30, true},
-        {"zoom keys", &EveryPath::Zoom, 30, false},
+        {"paints", &EveryPath::Paint, 30},
+        {"nudges", &EveryPath::Nudge, 30},
+        {"zoom keys", &EveryPath::Zoom, 30},
     };
     for (const auto& path : kPaths) {
         Reading before, after;
         ASSERT_NO_FATAL_FAILURE(Take(path.name, path.step, path.times, &before, &after));
-        if (path.paintsQueued) {
-            EXPECT_GE(after.objects.paints - before.objects.paints, path.times) << path.name;
-        }
+        EXPECT_GE(after.objects.paints - before.objects.paints, path.times) << path.name;
         ExpectNothingLeft(path.name, before, after);
     }
 }

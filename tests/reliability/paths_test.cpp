@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(WriteFileBytes(Child(current, kFileName), kDecoy));
         windowsFileBefore = PathExists(Child(WindowsDirectory(), kFileName));
     }
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override { EndTestSession(); }
 
     // Starts the lens, checks it, and closes it again with exit code 0.
     void RunLens(const LensSettingsRecord& expected)
@@ -154,7 +154,7 @@ TEST(UnwritableDirectory, LensRunsOnTheBuiltInValues)
     StartedProcess backdrop = {};
     StartedProcess lens = {};
     struct EndAtExit {
-        ~EndAtExit() { EndStartedProcesses(); }
+        ~EndAtExit() { EndTestSession(); }
     } endAtExit;
     ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
     std::wstring tree = MakeRunFolder(L"kestrum-rel");

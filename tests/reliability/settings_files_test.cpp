@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ const FileCase kFileCases[] = {
 class HostileSettingsFile : public ::testing::TestWithParam<FileCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop)); }
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override { EndTestSession(); }
 
     StartedProcess backdrop = {};
     StartedProcess lens = {};

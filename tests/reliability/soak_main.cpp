@@ -75,6 +75,6 @@ int main(int argc, char** argv)
     if (argc == 4)
         chunk = {std::atoi(argv[2]), std::atoi(argv[3])};
     int result = Soak(std::atof(argv[1]), chunk);
-    EndStartedProcesses();
+    EndTestSession();
     return result;
 }

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 struct UseCounts {
     int paintCommands;  // zoom key presses and nudges, each one paint or more

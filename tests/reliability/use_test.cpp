@@ -13,11 +13,7 @@ const UseCounts kUse = {10000, 2000};
 
 class HoursOfUse : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        DetachObjectProbe(&probe);
-        EndStartedProcesses();
-    }
+    void TearDown() override { EndTestSession(); }
 
     // The lens's objects, once every input sent has been handled.
     void CountObjects(ProcessObjectCounts* counts)
@@ -29,7 +25,7 @@ protected:
 
     StartedProcess backdrop = {};
     StartedProcess lens = {};
-    ObjectProbe probe = {};
+    LensProbe probe = {};
     UseState state = {};
 };
 
@@ -37,7 +33,7 @@ TEST_F(HoursOfUse, FrameStaysExactAndMemoryFlat)
 {
     ASSERT_TRUE(StartLensForUse(&backdrop, &lens, &state));
     std::string failure;
-    ASSERT_TRUE(AttachObjectProbe(lens, &probe, &failure)) << failure;
+    ASSERT_TRUE(AttachLensProbe(lens, &probe, &failure)) << failure;
     ASSERT_TRUE(DriveUse(lens, kWarmUp, &state, &failure)) << failure;
     ProcessObjectCounts objectsBefore;
     ASSERT_NO_FATAL_FAILURE(CountObjects(&objectsBefore));

@@ -11,7 +11,7 @@
 #include "lens/frame.h"
 #include "lens/snapshot.h"
 #include "render_pictures.h"
-#include "tests/support/object_counts.h"
+#include "tests/support/gdi_table.h"
 #include "tests/support/screen.h"
 #include "tests/support/test_windows.h"
 #include "tests/support/wait.h"

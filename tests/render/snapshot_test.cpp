@@ -10,7 +10,7 @@
 #include "lens/snapshot.h"
 #include "render_pictures.h"
 #include "shell/window.h"
-#include "tests/support/object_counts.h"
+#include "tests/support/gdi_table.h"
 #include "tests/support/test_windows.h"
 #include "tests/support/wait.h"
 

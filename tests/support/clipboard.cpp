@@ -3,13 +3,14 @@
 
 #include <cstdio>
 
+#include "tests/support/session.h"
 #include "tests/support/test_windows.h"
 #include "tests/support/wait.h"
 
 namespace {
 
-bool clipboardHeld;   // the test process holds the clipboard open
-HWND clipboardOwner;  // the hidden window the test process uses the clipboard with
+SessionItem clipboardHold;  // while the test process holds the clipboard open: its end
+HWND clipboardOwner;        // the hidden window the test process uses the clipboard with
 
 // Stays for the life of the test process, so what it placed stays too.
 HWND ClipboardOwner()
@@ -19,18 +20,12 @@ HWND ClipboardOwner()
     return clipboardOwner;
 }
 
-bool WaitForCopy(unsigned modifiers)
-{
-    DWORD before = ClipboardSequence();
-    TapKey('C', modifiers);
-    return WaitUntil([&] { return ClipboardSequence() != before; });
-}
-
 }  // namespace
 
 bool ReadClipboardText(ClipboardText* clipboard)
 {
-    if (!clipboardHeld && !OpenClipboard(ClipboardOwner()))
+    bool held = clipboardHold != 0;
+    if (!held && !OpenClipboard(ClipboardOwner()))
         return false;
     bool read = false;
     HANDLE data = GetClipboardData(CF_TEXT);
@@ -46,14 +41,14 @@ bool ReadClipboardText(ClipboardText* clipboard)
         GlobalUnlock(data);
         read = true;
     }
-    if (!clipboardHeld)
+    if (!held)
         CloseClipboard();
     return read;
 }
 
 bool PutClipboardText(const char* text)
 {
-    if (clipboardHeld || !OpenClipboard(ClipboardOwner()))
+    if (clipboardHold != 0 || !OpenClipboard(ClipboardOwner()))
         return false;
     size_t size = lstrlenA(text) + 1;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
@@ -72,16 +67,17 @@ bool PutClipboardText(const char* text)
 
 bool HoldClipboard()
 {
-    if (!clipboardHeld)
-        clipboardHeld = OpenClipboard(ClipboardOwner()) != 0;
-    return clipboardHeld;
+    if (clipboardHold == 0 && OpenClipboard(ClipboardOwner()))
+        clipboardHold = AddToSession([] {
+            CloseClipboard();
+            clipboardHold = 0;
+        });
+    return clipboardHold != 0;
 }
 
 void ReleaseClipboard()
 {
-    if (clipboardHeld)
-        CloseClipboard();
-    clipboardHeld = false;
+    EndSessionItem(clipboardHold);
 }
 
 DWORD ClipboardSequence()
@@ -89,16 +85,18 @@ DWORD ClipboardSequence()
     return GetClipboardSequenceNumber();
 }
 
-bool WaitForInputHandled()
+bool TapCopyAndWait(unsigned modifiers)
 {
-    return WaitForCopy(CtrlModifier);
+    DWORD before = ClipboardSequence();
+    TapKey('C', modifiers);
+    return WaitUntil([&] { return ClipboardSequence() != before; });
 }
 
 bool CopyFromLens(ClipboardText* clipboard, unsigned modifiers)
 {
     // Only once the lens has the clipboard open may the test open it: were
     // the test first, the lens's copy would find it held and do nothing.
-    return WaitForCopy(modifiers) && WaitUntil([&] {
+    return TapCopyAndWait(modifiers) && WaitUntil([&] {
         return GetOpenClipboardWindow() == nullptr && ReadClipboardText(clipboard);
     });
 }

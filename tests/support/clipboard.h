@@ -22,17 +22,15 @@ bool ReadClipboardText(ClipboardText* clipboard);
 bool PutClipboardText(const char* text);
 
 // Opens the clipboard from the test process and keeps it open until
-// ReleaseClipboard (or the test's end).
+// ReleaseClipboard, or the test's session ends.
 bool HoldClipboard();
 void ReleaseClipboard();
 
 // The clipboard's sequence number: it changes with every change of content.
 DWORD ClipboardSequence();
 
-// Sends Ctrl+C to the foreground lens and waits until it has changed the
-// clipboard. The lens takes keys and mouse messages in the order they were
-// sent, so everything sent before has been handled when this returns true.
-bool WaitForInputHandled();
+// Taps C with the modifiers and waits until the clipboard has changed.
+bool TapCopyAndWait(unsigned modifiers);
 
 // Sends C with the modifiers (Ctrl unless told) and reads what the lens
 // placed on the clipboard.

@@ -12,12 +12,10 @@
 constexpr DWORD kHeldBackMs = 3000;
 
 // While `window` is dragged: moves the pointer to `to` and waits until the
-// window stands at `expected`. The platform now and then holds a move made
-// with SendInput back until the pointer moves again, or hands the window an
-// older pointer event after the newer ones: the pointer then goes a pixel
-// aside and back (see NudgeUntilFollowed). Should a late pointer event have
-// put the pointer back elsewhere, it is moved here again. Real input (a
-// route) is never held back. False when the window does not end at
-// `expected`, with `failure` saying where it stood.
+// window stands at `expected`, where it stood at `before`. A move the window
+// has not followed within kHeldBackMs goes to the input backend: SendInput's
+// moves are now and then held back by the platform and are then caught up,
+// real input's never are and fail there. False when the window does not end
+// at `expected`, with `failure` saying where it stood.
 bool DragPointerTo(HWND window, POINT to, LensPoint expected, LensPoint before,
                    std::string* failure);

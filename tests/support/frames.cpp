@@ -5,7 +5,7 @@
 
 #include "lens/dib_section.h"
 #include "tests/frame_model/reference_frame.h"
-#include "tests/support/lens.h"
+#include "tests/support/backdrop.h"
 #include "tests/support/window_reads.h"
 
 namespace {

@@ -1,8 +1,10 @@
 // Kestrum tests - a change to the screen under a held copy.
 #include "tests/support/held_copy.h"
 
+#include "tests/support/backdrop.h"
 #include "tests/support/frames.h"
 #include "tests/support/wait.h"
+#include "tests/support/window_control.h"
 #include "tests/support/window_reads.h"
 
 bool ChangeBackdropUnderAHeldCopy(const StartedProcess& backdrop, HWND lens, const RECT& patch,

@@ -6,7 +6,7 @@
 
 #include "lens/geometry.h"
 #include "settings/lens_settings.h"
-#include "tests/support/lens.h"
+#include "tests/support/processes.h"
 #include "tests/support/screen.h"
 
 // Shows the patch `patch` on the backdrop, checks that the lens, moved over

@@ -3,16 +3,14 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
+#include "tests/support/session.h"
 #include "tests/support/wait.h"
 
 namespace {
-
-std::vector<std::wstring> blocked;  // names made host links to nowhere, to be undone
 
 // How long a host shell command may take.
 const DWORD kHostShellTimeoutMs = 5000;
@@ -54,18 +52,6 @@ bool RunHostShell(const char* command, const std::wstring& path)
 
 bool BlockName(const std::wstring& path)
 {
-    blocked.push_back(path);
+    AddToSession([path] { RunHostShell("rm -f", path); });
     return RunHostShell("ln -s nowhere/at/all", path);
-}
-
-void UnblockName(const std::wstring& path)
-{
-    RunHostShell("rm -f", path);
-    blocked.erase(std::remove(blocked.begin(), blocked.end(), path), blocked.end());
-}
-
-void UnblockAllNames()
-{
-    while (!blocked.empty())
-        UnblockName(blocked.back());
 }

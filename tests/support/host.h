@@ -19,8 +19,5 @@ bool RunHostShell(const char* command, const std::wstring& path);
 // found) and lists nothing of that name; false where it cannot (no Wine, no
 // ln). Wine runs as root here, and no attribute or right stops it; unlike a
 // lock on the directory, such a link never stops the build tree's removal.
+// The test's session removes the link again.
 bool BlockName(const std::wstring& path);
-
-// Undoes BlockName; the end of a test does it for every name blocked.
-void UnblockName(const std::wstring& path);
-void UnblockAllNames();

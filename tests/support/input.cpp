@@ -1,70 +1,56 @@
-// Kestrum tests - pointer, buttons and keys.
+// Kestrum tests - pointer, buttons and keys, through the backend in use.
 #include "tests/support/input.h"
 
-#include <cstdint>
 #include <cstdio>
 
-#include "tests/support/input_route.h"
+#include "tests/support/input_backend.h"
 #include "tests/support/screen.h"
+#include "tests/support/sendinput_input.h"
+#include "tests/support/session.h"
 #include "tests/support/wait.h"
 #include "tests/support/window_reads.h"
-#include "tests/support/workarounds.h"
 
 namespace {
 
-std::vector<WORD> keysDown;  // keys pressed and not yet released
-bool buttonDown[2];          // mouse buttons pressed, by MouseButton
-bool pointerPlaced;          // the pointer has been moved
-POINT pointerPlace;          // where it was last moved to
+const InputBackend* backend;  // where input goes; SendInput until a program chooses
+bool pointerPlaced;           // the pointer has been moved
+POINT pointerPlace;           // where it was last moved to
+SessionItem buttonHeld[2];    // the release of each button held down, by MouseButton
 
-INPUT ButtonInput(MouseButton button, bool down)
+// The pointer's place for a button event (see PressButtonAt); where the
+// pointer has not been moved yet, none.
+const POINT* ButtonPlace()
 {
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    if (button == LeftButton)
-        input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    else
-        input.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
-    return input;
+    return pointerPlaced ? &pointerPlace : nullptr;
 }
 
-// Makes `mouse` an absolute move to screen point `at`, as SendInput takes
-// it: 0..65535 over all monitors, which takes MOUSEEVENTF_VIRTUALDESK
-// (without it the pointer stays on the primary one). Wine drops a move with
-// any further flag that goes where the pointer already is, so the flag only
-// where there is more than one monitor. The platform maps the scaled value
-// back by truncation: round up.
-void PlaceAbsolute(MOUSEINPUT* mouse, POINT at)
+void SendButtons(MouseButton button, const std::vector<bool>& downs)
 {
-    RECT desk = VirtualScreenRect();
-    RECT primary = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    bool oneMonitor = EqualRect(&desk, &primary) != FALSE;
-    int width = desk.right - desk.left;
-    int height = desk.bottom - desk.top;
-    mouse->dx = static_cast<LONG>((static_cast<int64_t>(at.x - desk.left) * 65536 + width - 1) / width);
-    mouse->dy =
-        static_cast<LONG>((static_cast<int64_t>(at.y - desk.top) * 65536 + height - 1) / height);
-    mouse->dwFlags |=
-        MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (oneMonitor ? 0 : MOUSEEVENTF_VIRTUALDESK);
+    InputBackendInUse().sendButtons(button, downs, ButtonPlace());
 }
 
-// A button event that carries its place, as a real mouse's does.
-INPUT PlacedButtonInput(MouseButton button, bool down, POINT at)
+// The button goes down, and the session releases it should the test not.
+void HoldButton(MouseButton button)
 {
-    INPUT input = ButtonInput(button, down);
-    PlaceAbsolute(&input.mi, at);
-    return input;
+    LeaveSession(buttonHeld[button]);
+    buttonHeld[button] = AddToSession([button] {
+        buttonHeld[button] = 0;
+        SendButtons(button, {false});
+    });
 }
 
-// A button event at the pointer's place (see PressButtonAt); where the
-// pointer has not been moved yet, at none.
-INPUT ButtonAtPointer(MouseButton button, bool down)
+}  // namespace
+
+void UseInputBackend(const InputBackend& chosen)
 {
-    return pointerPlaced ? PlacedButtonInput(button, down, pointerPlace)
-                         : ButtonInput(button, down);
+    backend = &chosen;
 }
 
-// The virtual keys of a set of modifiers, in the order they are pressed.
+const InputBackend& InputBackendInUse()
+{
+    return backend != nullptr ? *backend : SendInputBackend();
+}
+
 std::vector<WORD> ModifierKeys(unsigned modifiers)
 {
     std::vector<WORD> keys;
@@ -77,22 +63,12 @@ std::vector<WORD> ModifierKeys(unsigned modifiers)
     return keys;
 }
 
-}  // namespace
-
-INPUT PointerMoveTo(POINT at)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    PlaceAbsolute(&input.mi, at);
-    return input;
-}
-
 bool MovePointerTo(int x, int y)
 {
-    INPUT input = PointerMoveTo({x, y});
-    SendInputs(&input, 1);
+    POINT target = {x, y};
+    InputBackendInUse().movePointer(target);
     pointerPlaced = true;
-    pointerPlace = {x, y};
+    pointerPlace = target;
     // Under Wine a pointer event that the display hands a process late (a
     // window appeared under the pointer's earlier place) moves the pointer
     // back there: found elsewhere, it is sent here again.
@@ -100,7 +76,7 @@ bool MovePointerTo(int x, int y)
     if (WaitUntil([&] {
             if (GetCursorPos(&at) && at.x == x && at.y == y)
                 return true;
-            SendInputs(&input, 1);
+            InputBackendInUse().movePointer(target);
             return false;
         }))
         return true;
@@ -117,34 +93,29 @@ bool MovePointerTo(int x, int y)
 
 void PressButton(MouseButton button)
 {
-    INPUT input = ButtonAtPointer(button, true);
-    SendInputs(&input, 1);
-    buttonDown[button] = true;
+    SendButtons(button, {true});
+    HoldButton(button);
 }
 
 void PressButtonAt(POINT at, MouseButton button)
 {
-    INPUT input = PlacedButtonInput(button, true, at);
-    SendInputs(&input, 1);
     pointerPlaced = true;
     pointerPlace = at;
-    buttonDown[button] = true;
+    PressButton(button);
 }
 
 void ReleaseButton(MouseButton button)
 {
-    INPUT input = ButtonAtPointer(button, false);
-    SendInputs(&input, 1);
-    buttonDown[button] = false;
+    LeaveSession(buttonHeld[button]);
+    buttonHeld[button] = 0;
+    SendButtons(button, {false});
 }
 
 bool ClickAt(int x, int y, MouseButton button)
 {
     if (!MovePointerTo(x, y))
         return false;
-    INPUT inputs[] = {PlacedButtonInput(button, true, {x, y}),
-                      PlacedButtonInput(button, false, {x, y})};
-    SendInputs(inputs, 2);
+    SendButtons(button, {true, false});
     return true;
 }
 
@@ -152,40 +123,8 @@ bool DoubleClickAt(int x, int y)
 {
     if (!MovePointerTo(x, y))
         return false;
-    INPUT inputs[] = {ButtonAtPointer(LeftButton, true), ButtonAtPointer(LeftButton, false),
-                      ButtonAtPointer(LeftButton, true), ButtonAtPointer(LeftButton, false)};
-    SendInputs(inputs, 4);
+    SendButtons(LeftButton, {true, false, true, false});
     return true;
-}
-
-INPUT KeyInput(WORD virtualKey, bool down)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtualKey;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
-    bool extended = virtualKey >= VK_PRIOR && virtualKey <= VK_DOWN;
-    input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
-    return input;
-}
-
-void PressKey(WORD virtualKey)
-{
-    INPUT input = KeyInput(virtualKey, true);
-    SendInputs(&input, 1);
-    keysDown.push_back(virtualKey);
-}
-
-void ReleaseKey(WORD virtualKey)
-{
-    INPUT input = KeyInput(virtualKey, false);
-    SendInputs(&input, 1);
-    for (auto key = keysDown.begin(); key != keysDown.end(); ++key) {
-        if (*key == virtualKey) {
-            keysDown.erase(key);
-            break;
-        }
-    }
 }
 
 void TapKey(WORD virtualKey, unsigned modifiers)
@@ -195,38 +134,11 @@ void TapKey(WORD virtualKey, unsigned modifiers)
 
 void HoldKey(WORD virtualKey, int repeats, unsigned modifiers)
 {
-    HWND target = GetForegroundWindow();
-    std::vector<WORD> held = ModifierKeys(modifiers);
-    std::vector<INPUT> stroke;
-    // Keys sent through a route are pressed on the display itself, which then
-    // knows them: the whole stroke goes at once.
-    if (!held.empty() && !InputIsRouted()) {
-        PressModifiersUntilSteady(held, target);
-    } else {
-        if (target != nullptr)
-            AnswersMessages(target);
-        for (WORD key : held)
-            stroke.push_back(KeyInput(key, true));
-    }
-    for (int i = 0; i < repeats; ++i)
-        stroke.push_back(KeyInput(virtualKey, true));
-    stroke.push_back(KeyInput(virtualKey, false));
-    for (auto key = held.rbegin(); key != held.rend(); ++key)
-        stroke.push_back(KeyInput(*key, false));
-    SendInputs(stroke.data(), static_cast<UINT>(stroke.size()));
+    InputBackendInUse().typeStroke({virtualKey, modifiers, repeats});
 }
 
 void TypeKeys(const std::vector<KeyStroke>& strokes)
 {
     for (const KeyStroke& stroke : strokes)
-        HoldKey(stroke.key, stroke.repeats, stroke.modifiers);
-}
-
-void EndInput()
-{
-    while (!keysDown.empty())
-        ReleaseKey(keysDown.back());
-    for (MouseButton button : {LeftButton, RightButton})
-        if (buttonDown[button])
-            ReleaseButton(button);
+        InputBackendInUse().typeStroke(stroke);
 }

@@ -1,5 +1,7 @@
 // Kestrum tests - the pointer, the buttons and the keys, as a user works
-// them: every event goes through the input's route (input_route.h).
+// them. Every event goes to the input backend in use (input_backend.h):
+// SendInput unless the test program chose real input at its start
+// (xtest_input.h). Tests never know which one runs.
 #pragma once
 
 #include <windows.h>
@@ -15,18 +17,22 @@ enum KeyModifier : unsigned {
 
 enum MouseButton { LeftButton, RightButton };
 
-// The absolute pointer move to screen point `at`, as SendInput takes it:
-// 0..65535 over all monitors.
-INPUT PointerMoveTo(POINT at);
+// One key as the user types it: held `repeats` times with the modifiers.
+struct KeyStroke {
+    WORD key;
+    unsigned modifiers;
+    int repeats;
+};
 
-// Moves the pointer with an absolute move, on any monitor, and checks with
-// GetCursorPos that it arrived, moving it again should the platform have
-// put it back elsewhere. A pointer that never arrives is reported with what
-// may hold it: the clip rectangle and the foreground.
+// Moves the pointer to screen point (x, y), on any monitor, and checks with
+// GetCursorPos that it arrived, moving it again should the platform have put
+// it back elsewhere. A pointer that never arrives is reported with what may
+// hold it: the clip rectangle and the foreground.
 bool MovePointerTo(int x, int y);
 
 // Press and release the button at the place the pointer was last moved to,
-// each event carrying it (see PressButtonAt).
+// each event carrying it (see PressButtonAt). A button still down when the
+// test's session ends is released then.
 void PressButton(MouseButton button);
 void ReleaseButton(MouseButton button);
 
@@ -50,21 +56,5 @@ void TapKey(WORD virtualKey, unsigned modifiers = NoModifier);
 // held and repeats), one key-up, and lets the modifiers go.
 void HoldKey(WORD virtualKey, int repeats, unsigned modifiers = NoModifier);
 
-void PressKey(WORD virtualKey);
-void ReleaseKey(WORD virtualKey);
-
-// One key as the user types it: held `repeats` times with the modifiers.
-struct KeyStroke {
-    WORD key;
-    unsigned modifiers;
-    int repeats;
-};
-
 // Types each stroke in order.
 void TypeKeys(const std::vector<KeyStroke>& strokes);
-
-// A key event as SendInput takes it.
-INPUT KeyInput(WORD virtualKey, bool down);
-
-// Releases the keys and buttons still held down.
-void EndInput();

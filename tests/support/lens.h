@@ -1,5 +1,5 @@
-// Kestrum tests - the real Kestrum.exe started over the backdrop: a window
-// over the whole screen whose picture the tests know pixel for pixel.
+// Kestrum tests - the real Kestrum.exe started over the backdrop
+// (backdrop.h), in a run directory of its own, and waited on.
 #pragma once
 
 #include <windows.h>
@@ -7,48 +7,11 @@
 #include <string>
 
 #include "settings/lens_settings.h"
-#include "tests/programs/backdrop_pattern.h"
 #include "tests/support/processes.h"
-#include "tests/support/screen.h"
-
-// The backdrop: a window over the whole screen showing BackdropColor, with
-// an optional patch of one colour. Start it before the lens: it stays below.
-struct BackdropOptions {
-    bool patch = false;
-    RECT patchRect = {};         // screen coordinates
-    COLORREF patchColor = kDefaultPatchColor;
-    bool scene = false;          // a picture for the eye instead of the pattern
-};
-
-// Starts backdrop.exe and waits until its window is up, in front, and its
-// picture on the screen. The tests of one program share the backdrop of
-// the default options, but under a window manager (KESTRUM_WINDOW_MANAGER
-// set): started once, it is kept past each test and only painted afresh,
-// the whole screen then showing its pattern, until a test changes it
-// (ShowBackdropPatch); the next start replaces that one.
-bool StartBackdrop(const BackdropOptions& options, StartedProcess* backdrop);
-
-// Has the backdrop paint a patch at `rect` in the patch colour it was
-// started with (`patchColor`) and waits until the patch's top-left pixel is
-// on the screen, so keep that pixel uncovered.
-bool ShowBackdropPatch(const StartedProcess& backdrop, const RECT& rect,
-                       COLORREF patchColor = kDefaultPatchColor);
-
-// The whole W x H screen as the backdrop paints it, with an optional patch.
-ScreenPicture BackdropPicture(const BackdropOptions& options);
-
-// The settings text for a record: section "Setting" and the seven keys.
-std::string SettingsText(const LensSettingsRecord& settings);
-
-// `settings` with another zoom.
-LensSettingsRecord WithZoom(LensSettingsRecord settings, int32_t zoom);
 
 // Copies Kestrum.exe into `directory` (an ANSI path ending in a backslash)
 // and, unless `iniText` is null, writes `iniText` there as "Brelix.ini".
 bool PrepareRunDirectory(const std::string& directory, const char* iniText);
-
-// Overwrites the settings file in `directory`; null text deletes it.
-bool RewriteSettingsFile(const std::string& directory, const char* iniText);
 
 // Starts `directory`\Kestrum.exe, with the show state `showCommand` (an
 // SW_ value) if given, and waits for its lens window (class "Brelix
@@ -74,3 +37,8 @@ bool PlaceKestrumIn(const std::wstring& directory);
 // painted frame.
 bool StartKestrumFrom(const std::wstring& directory, const std::wstring& current,
                       StartedProcess* lens);
+
+// Sends Ctrl+C to the foreground lens and waits until it has changed the
+// clipboard. The lens takes keys and mouse messages in the order they were
+// sent, so everything sent before has been handled when this returns true.
+bool WaitForInputHandled();

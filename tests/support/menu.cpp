@@ -5,6 +5,7 @@
 
 #include "tests/support/input.h"
 #include "tests/support/wait.h"
+#include "tests/support/window_control.h"
 #include "tests/support/window_reads.h"
 #include "tests/support/workarounds.h"
 

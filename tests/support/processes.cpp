@@ -1,7 +1,6 @@
 // Kestrum tests - started programs and their windows.
 #include "tests/support/processes.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "tests/support/paths.h"
@@ -9,9 +8,10 @@
 
 namespace {
 
-std::vector<HANDLE> startedProcesses;  // every process started or adopted, ended with the test
-HANDLE killJob;                        // kills them should the test process die
+HANDLE killJob;  // kills every process started should the test process die
 
+// Terminates the process unless it has ended, waits for its end and closes
+// the handle.
 void EndProcess(HANDLE process)
 {
     if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
@@ -74,10 +74,12 @@ bool StartProgram(const std::wstring& executable, const std::wstring& commandLin
                         nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                         directory.empty() ? nullptr : directory.c_str(), &startup, &info))
         return false;
-    AdoptStartedProcess(info.hProcess);
+    JoinKillJob(info.hProcess);
     ResumeThread(info.hThread);
     CloseHandle(info.hThread);
-    *started = {info.hProcess, info.dwProcessId, nullptr};
+    HANDLE process = info.hProcess;
+    SessionItem item = AddToSession([process] { EndProcess(process); });
+    *started = {process, info.dwProcessId, nullptr, item};
     return true;
 }
 
@@ -124,27 +126,12 @@ bool IsRunning(const StartedProcess& process)
     return WaitForSingleObject(process.process, 0) == WAIT_TIMEOUT;
 }
 
-void AdoptStartedProcess(HANDLE process)
-{
-    startedProcesses.push_back(process);
-    JoinKillJob(process);
-}
-
 void KeepPastTheTest(const StartedProcess& process)
 {
-    startedProcesses.erase(
-        std::remove(startedProcesses.begin(), startedProcesses.end(), process.process),
-        startedProcesses.end());
+    LeaveSession(process.item);
 }
 
 void EndKeptProcess(const StartedProcess& process)
 {
     EndProcess(process.process);
-}
-
-void EndProcesses()
-{
-    for (HANDLE process : startedProcesses)
-        EndProcess(process);
-    startedProcesses.clear();
 }

@@ -1,17 +1,19 @@
 // Kestrum tests - the programs a test starts: each joins a job that ends it
-// should the test process die, and is ended at the test's end.
+// should the test process die, and the test's session ends it.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "tests/support/session.h"
 #include "tests/support/wait.h"
 
 struct StartedProcess {
-    HANDLE process;  // owned by the support; closed at the test's end
+    HANDLE process;  // owned by the support; closed when the session ends it
     DWORD processId;
-    HWND window;     // its top-level window once found, else null
+    HWND window;       // its top-level window once found, else null
+    SessionItem item;  // its end in the test's session
 };
 
 // No show state handed to a new process: it gets the platform's default.
@@ -50,16 +52,7 @@ bool CloseAndWaitForExit(const StartedProcess& process, DWORD* exitCode);
 // True while the process runs.
 bool IsRunning(const StartedProcess& process);
 
-// Hands a process the test started itself (suspended, so that it cannot
-// start children first) to the support: it joins the kill job, and the
-// test's end ends it and closes the handle.
-void AdoptStartedProcess(HANDLE process);
-
 // Keeps a started process past the end of the test, for the tests after
 // it; it ends with the test program (the kill job), or at EndKeptProcess.
 void KeepPastTheTest(const StartedProcess& process);
 void EndKeptProcess(const StartedProcess& process);
-
-// Terminates every process started or adopted that still runs, but those
-// kept, and closes their handles.
-void EndProcesses();

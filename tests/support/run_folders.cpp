@@ -10,11 +10,10 @@
 #include "tests/support/files.h"
 #include "tests/support/host.h"
 #include "tests/support/paths.h"
+#include "tests/support/session.h"
 #include "tests/support/wait.h"
 
 namespace {
-
-std::vector<std::wstring> runFolders;  // made by MakeRunFolder, removed at the end
 
 // How long a sweep waits for the host to remove what it was told to.
 const DWORD kRemovalTimeoutMs = 20000;
@@ -96,18 +95,11 @@ std::wstring MakeRunFolder(const std::wstring& prefix)
     std::wstring folder = temp + prefix + name;
     if (!CreateDirectoryW(Extended(folder).c_str(), nullptr))
         return std::wstring();
-    runFolders.push_back(folder);
+    AddToSession([folder] { RemoveTree(folder); });
     return folder;
 }
 
 std::string MakeRunDirectory()
 {
     return AnsiPath(MakeRunFolder(L"kestrum-e2e")) + "\\";
-}
-
-void EndRunFolders()
-{
-    for (const std::wstring& folder : runFolders)
-        RemoveTree(folder);
-    runFolders.clear();
 }

@@ -3,13 +3,12 @@
 
 #include <set>
 #include <string>
-#include <vector>
+
+#include "tests/support/session.h"
 
 namespace {
 
 const char kTestWindowClass[] = "Kestrum Test Window";
-
-std::vector<HWND> testWindows;  // made by OpenTestWindow, destroyed at the end
 
 LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -57,16 +56,9 @@ HWND OpenTestWindow(const RECT& rect, COLORREF color)
                                 GetModuleHandleA(nullptr), nullptr);
     if (hwnd == nullptr)
         return nullptr;
-    testWindows.push_back(hwnd);
+    AddToSession([hwnd] { DestroyWindow(hwnd); });
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(color));
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     UpdateWindow(hwnd);
     return hwnd;
-}
-
-void EndTestWindows()
-{
-    for (HWND window : testWindows)
-        DestroyWindow(window);
-    testWindows.clear();
 }

@@ -14,8 +14,5 @@ HWND MakeHiddenWindow(const char* className, WNDPROC procedure);
 
 // A small window of the test process at `rect`, filled with `color`; it can
 // take activation away from the lens. Its class asks for double clicks.
-// Destroyed at the test's end (EndTestWindows).
+// The test's session destroys it.
 HWND OpenTestWindow(const RECT& rect, COLORREF color);
-
-// Destroys every window OpenTestWindow made.
-void EndTestWindows();

@@ -1,4 +1,4 @@
-// Kestrum tests - windows read and moved from outside.
+// Kestrum tests - windows read from outside.
 #include "tests/support/window_reads.h"
 
 #include <cstdio>
@@ -31,12 +31,21 @@ POINT ScreenPointOf(HWND hwnd, int x, int y)
     return {topLeft.x + x, topLeft.y + y};
 }
 
+bool StandsAt(HWND hwnd, LensPoint place)
+{
+    LensPoint now = WindowPosition(hwnd);
+    return now.x == place.x && now.y == place.y;
+}
+
+std::string PlaceText(HWND hwnd)
+{
+    LensPoint now = WindowPosition(hwnd);
+    return "(" + std::to_string(now.x) + ", " + std::to_string(now.y) + ")";
+}
+
 bool WaitForPosition(HWND hwnd, LensPoint expected)
 {
-    return WaitUntil([&] {
-        LensPoint now = WindowPosition(hwnd);
-        return now.x == expected.x && now.y == expected.y;
-    });
+    return WaitUntil([&] { return StandsAt(hwnd, expected); });
 }
 
 bool IsTopmost(HWND hwnd)
@@ -121,45 +130,11 @@ bool PaintPending(HWND hwnd)
     return GetUpdateRect(hwnd, nullptr, FALSE) != 0;
 }
 
-void MoveWindowTo(HWND hwnd, int left, int top)
-{
-    SetWindowPos(hwnd, nullptr, left, top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
-}
-
-bool RepaintAndWait(HWND hwnd)
-{
-    InvalidateRect(hwnd, nullptr, FALSE);
-    return WaitUntil([&] { return AnswersMessages(hwnd) && !PaintPending(hwnd); }) &&
-           WaitForStillPicture(hwnd, kWaitTimeoutMs);
-}
-
 bool WaitForPaintedFrame(HWND hwnd)
 {
     return WaitUntil([&] {
         return IsWindowVisible(hwnd) && AnswersMessages(hwnd) && !PaintPending(hwnd);
     }) && WaitForStillPicture(hwnd, kWaitTimeoutMs);
-}
-
-bool BringToForeground(HWND hwnd)
-{
-    return WaitUntil([&] {
-        if (GetForegroundWindow() == hwnd)
-            return true;
-        SetForegroundWindow(hwnd);
-        return GetForegroundWindow() == hwnd;
-    });
-}
-
-bool WaitForActivationLost(HWND hwnd)
-{
-    DWORD thread = WindowThread(hwnd);
-    return WaitUntil([&] { return GuiThreadInfo(thread).hwndActive == nullptr; });
-}
-
-bool TakeActivationFrom(HWND hwnd, HWND other)
-{
-    return BringToForeground(other) && WaitForActivationLost(hwnd);
 }
 
 std::string WindowName(HWND window)

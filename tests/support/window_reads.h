@@ -1,5 +1,5 @@
 // Kestrum tests - another program's windows as the platform reports them,
-// and the few things a test does to them from outside.
+// and the waits for what they show.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +16,11 @@ POINT WindowCentre(HWND hwnd);
 
 // Where window point (x, y) lies on the screen.
 POINT ScreenPointOf(HWND hwnd, int x, int y);
+
+// Whether the window's top-left is `place`, and its top-left as "(x, y)"
+// for a message.
+bool StandsAt(HWND hwnd, LensPoint place);
+std::string PlaceText(HWND hwnd);
 
 // Waits until the window's top-left is `expected`.
 bool WaitForPosition(HWND hwnd, LensPoint expected);
@@ -57,30 +62,10 @@ bool AnswersMessages(HWND hwnd);
 // Whether part of the window waits to be painted.
 bool PaintPending(HWND hwnd);
 
-// Moves the window as another program would, without keeping its old
-// pixels, so the platform repaints all of it.
-void MoveWindowTo(HWND hwnd, int left, int top);
-
-// Marks the whole window for painting and waits until it has been painted.
-bool RepaintAndWait(HWND hwnd);
-
 // Waits until the window shows a painted frame: its thread answers
 // messages, nothing of it waits to be painted, and its pixels on the screen
 // hold still.
 bool WaitForPaintedFrame(HWND hwnd);
-
-// Makes the window the foreground window and checks that it is.
-bool BringToForeground(HWND hwnd);
-
-// Waits until `hwnd`'s thread has let the activation go. Under Wine a thread
-// slow to take the news that another window is in front can find itself in
-// front again by then, and then it never lets go: a quick away and back
-// would leave it active throughout.
-bool WaitForActivationLost(HWND hwnd);
-
-// Makes `other` the foreground window and waits until `hwnd`'s thread has
-// let the activation go.
-bool TakeActivationFrom(HWND hwnd, HWND other);
 
 // A window for a failure message: its class, process and rectangle.
 std::string WindowName(HWND window);

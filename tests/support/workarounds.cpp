@@ -5,45 +5,9 @@
 
 #include "tests/programs/backdrop_pattern.h"
 #include "tests/support/input.h"
-#include "tests/support/input_route.h"
 #include "tests/support/screen.h"
 #include "tests/support/wait.h"
 #include "tests/support/window_reads.h"
-
-namespace {
-
-bool AllHeld(const std::vector<WORD>& keys)
-{
-    for (WORD key : keys) {
-        if (GetAsyncKeyState(key) >= 0)
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-void PressModifiersUntilSteady(const std::vector<WORD>& held, HWND target)
-{
-    std::vector<INPUT> downs;
-    for (WORD key : held)
-        downs.push_back(KeyInput(key, true));
-    SendInputs(downs.data(), static_cast<UINT>(downs.size()));
-    int steadyLooks = 0;
-    bool steady = WaitUntil([&] {
-        if (!AllHeld(held)) {
-            SendInputs(downs.data(), static_cast<UINT>(downs.size()));
-            steadyLooks = 0;
-            return false;
-        }
-        if (target != nullptr)
-            AnswersMessages(target);
-        steadyLooks = AllHeld(held) ? steadyLooks + 1 : 0;
-        return steadyLooks >= 2;
-    });
-    if (!steady)
-        std::fprintf(stderr, "the modifiers pressed never stayed down\n");
-}
 
 bool NudgeUntilFollowed(POINT at, POINT aside, DWORD lagMs,
                         const std::function<bool()>& followed)

@@ -7,19 +7,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <vector>
-
-// Under Wine 10 every pointer move made with SendInput ends in a crossing
-// event for the window under the pointer: the platform grabs the display's
-// pointer to warp it, then lets go. The window's process, handling that
-// event, takes the display's key map as the truth and lets go of every key
-// that SendInput holds, which the display never saw; a key sent meanwhile
-// comes without its modifiers. So the modifiers `held` go down on their own,
-// and this returns only once the foreground thread (`target`) has answered
-// twice with them still down: what the platform let go is found there and
-// pressed again. (SendInput sets the key state before it returns, so a
-// modifier up is one let go.)
-void PressModifiersUntilSteady(const std::vector<WORD>& held, HWND target);
 
 // Under Wine a pointer move made with SendInput is now and then held back
 // until the pointer moves again (Wine 10: as often as one wait in five):

@@ -1,4 +1,4 @@
-// Kestrum end-to-end tests - what the harness relies on from the platform:
+// Kestrum tests - what the test support relies on from the platform:
 // pointer moves land on the pixel asked for, keys and clicks reach the
 // foreground window with their modifiers, the clipboard carries text; and
 // what the frame comparison must reject, and when it must not judge.
@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "tests/support/harness.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ bool IsButton(const SeenMessage& message)
     return message.message >= WM_LBUTTONDOWN && message.message <= WM_RBUTTONDBLCLK;
 }
 
-class HarnessTest : public ::testing::Test {
+class SupportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -77,7 +77,7 @@ protected:
         }));
         seen.clear();
     }
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override { EndTestSession(); }
 
     // Waits until `count` messages of a kind have arrived.
     template <typename Kind>
@@ -90,7 +90,7 @@ protected:
     HWND window = nullptr;
 };
 
-TEST_F(HarnessTest, PointerLandsOnThePixelAskedFor)
+TEST_F(SupportTest, PointerLandsOnThePixelAskedFor)
 {
     const POINT targets[] = {{0, 0}, {1, 1}, {511, 383}, {1022, 766}, {1023, 767}};
     for (const POINT& target : targets) {
@@ -103,8 +103,8 @@ TEST_F(HarnessTest, PointerLandsOnThePixelAskedFor)
 }
 
 // A modifier may arrive more than once: under Wine 10 the platform lets go
-// of keys that SendInput holds, and the harness presses them again.
-TEST_F(HarnessTest, KeysArriveWithTheirModifiers)
+// of keys that SendInput holds, and the support presses them again.
+TEST_F(SupportTest, KeysArriveWithTheirModifiers)
 {
     TapKey('Z', CtrlModifier);
     TapKey('Z', ShiftModifier);
@@ -126,7 +126,7 @@ TEST_F(HarnessTest, KeysArriveWithTheirModifiers)
     }));
 }
 
-TEST_F(HarnessTest, HeldKeyRepeats)
+TEST_F(SupportTest, HeldKeyRepeats)
 {
     HoldKey(VK_LEFT, 3);
     auto left = [](const SeenMessage& message) { return IsKey(message, VK_LEFT); };
@@ -141,7 +141,7 @@ TEST_F(HarnessTest, HeldKeyRepeats)
     EXPECT_EQ(static_cast<UINT>(WM_KEYUP), keys[3].message);
 }
 
-TEST_F(HarnessTest, ClicksAndDoubleClicksArriveAtThePointer)
+TEST_F(SupportTest, ClicksAndDoubleClicksArriveAtThePointer)
 {
     ASSERT_TRUE(ClickAt(kPlace.left + 10, kPlace.top + 20, RightButton));
     ASSERT_TRUE(WaitForMessages(2, IsButton));
@@ -159,7 +159,7 @@ TEST_F(HarnessTest, ClicksAndDoubleClicksArriveAtThePointer)
     EXPECT_EQ(40, GET_Y_LPARAM(buttons[4].lParam));
 }
 
-TEST_F(HarnessTest, ClipboardCarriesTextAndReportsItsBlock)
+TEST_F(SupportTest, ClipboardCarriesTextAndReportsItsBlock)
 {
     DWORD before = ClipboardSequence();
     ASSERT_TRUE(PutClipboardText("0,128,255"));
@@ -184,7 +184,7 @@ protected:
         ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
         ASSERT_TRUE(StartKestrum(SettingsText(kBuiltInSettings).c_str(), &lens));
     }
-    void TearDown() override { EndStartedProcesses(); }
+    void TearDown() override { EndTestSession(); }
 
     FrameComparison Compare(const ScreenPicture& shown)
     {

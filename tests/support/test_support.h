@@ -1,10 +1,10 @@
-// Kestrum tests - the support the tests include: one header for every
-// concern, each in a file of its own beside this one. The end-to-end tests
-// start the backdrop and the real Kestrum.exe, read the screen and the lens
-// window, send input as a user would and read the clipboard. Everything a
-// test started, made, opened or pressed is ended by EndStartedProcesses,
-// which a test's teardown calls; should the test process die, the
-// processes it started die with it.
+// Kestrum tests - the test support: one header for every concern, each in a
+// file of its own beside this one. The end-to-end tests start the backdrop
+// and the real Kestrum.exe, read the screen and the lens window, send input
+// as a user would and read the clipboard. Everything a test started, made,
+// opened, hooked or pressed belongs to the test's session (session.h), which
+// the test's teardown ends with EndTestSession; should the test process
+// die, the processes it started die with it.
 //
 // A typical test (register it with kestrum_add_gtest ... SERIAL, link
 // kestrum_test_support):
@@ -14,17 +14,21 @@
 //             settings.zoom = 9;
 //             WaitForLensFrame(lens.window, BackdropPicture(BackdropOptions()),
 //                              settings).badBlocks == 0
-//   TearDown: EndStartedProcesses();
+//   TearDown: EndTestSession();
 #pragma once
 
+#include "tests/support/backdrop.h"
 #include "tests/support/clipboard.h"
+#include "tests/support/dpi_aware.h"
 #include "tests/support/drag.h"
 #include "tests/support/files.h"
 #include "tests/support/frames.h"
+#include "tests/support/gdi_table.h"
+#include "tests/support/held_copy.h"
 #include "tests/support/host.h"
 #include "tests/support/input.h"
-#include "tests/support/input_route.h"
 #include "tests/support/lens.h"
+#include "tests/support/lens_probe.h"
 #include "tests/support/menu.h"
 #include "tests/support/object_counts.h"
 #include "tests/support/paths.h"
@@ -32,13 +36,10 @@
 #include "tests/support/run_folders.h"
 #include "tests/support/screen.h"
 #include "tests/support/screenshots.h"
+#include "tests/support/session.h"
+#include "tests/support/settings_files.h"
 #include "tests/support/test_windows.h"
 #include "tests/support/wait.h"
+#include "tests/support/window_control.h"
 #include "tests/support/window_reads.h"
 #include "tests/support/workarounds.h"
-
-// Ends what the test left: releases the keys and buttons still down and the
-// clipboard, destroys the test's own windows, terminates every process
-// started that still runs, undoes the names blocked and removes the run
-// folders. Safe to call more than once.
-void EndStartedProcesses();

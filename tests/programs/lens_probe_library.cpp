@@ -1,8 +1,11 @@
-// Kestrum tests - the object probe library. Hooked into the lens's thread,
-// it counts, when asked, the GDI and USER objects the lens process holds,
-// from inside that process and between two of its messages, so that no
-// paint or menu of the lens runs while it counts. It also watches the
-// program's own DeleteObject calls for objects still selected into a DC.
+// Kestrum tests - the lens probe library, for the tests and the drag
+// benchmark alike. Hooked into the lens's thread, it wraps the lens's window
+// procedure and counts and times the paints, key-downs and mouse moves the
+// lens handles, however they arrive. When asked, it counts the GDI and USER
+// objects the lens process holds, from inside that process and between two
+// of its messages, so that no paint or menu of the lens runs while it
+// counts. It also watches the program's own DeleteObject calls for objects
+// still selected into a DC.
 //
 // The walks below lean on how Wine numbers its handles, and so count only
 // there (GetGuiResources counts on Windows):
@@ -14,7 +17,7 @@
 //   icon resolves only in the process that made it.
 #include <windows.h>
 
-#include "tests/programs/object_probe.h"
+#include "tests/programs/lens_probe_shared.h"
 
 namespace {
 
@@ -22,20 +25,25 @@ const UINT kGdiHandleSlots = 0x10000;
 const UINT kFirstUserHandle = 0x20;
 const UINT kLastUserHandle = 0xffef;
 
-ObjectProbeShared* shared;
+LensProbeShared* shared;  // the lens's mapping, once found
+HANDLE paintsReached;     // the event set when the paints reach their target
+WNDPROC lensWndProc;      // the lens's own window procedure, which the wrapper calls
+POINT lastPointer = {-100000, -100000};  // screen place of the latest WM_MOUSEMOVE
 
-// The lens's mapping, made by the tests before they hooked the probe in;
-// null in any other process. The view keeps the mapping alive.
-ObjectProbeShared* MapShared()
+// The lens's mapping, made by the hooking side before it hooked the probe
+// in; null in any other process. The view keeps the mapping alive.
+LensProbeShared* MapShared()
 {
     HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE,
-                                      ObjectProbeMappingName(GetCurrentProcessId()).c_str());
+                                      LensProbeMappingName(GetCurrentProcessId()).c_str());
     void* view = mapping != nullptr
-                     ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(ObjectProbeShared))
+                     ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(LensProbeShared))
                      : nullptr;
     if (mapping != nullptr)
         CloseHandle(mapping);
-    return static_cast<ObjectProbeShared*>(view);
+    paintsReached = OpenEventA(EVENT_MODIFY_STATE, FALSE,
+                               LensProbePaintsEventName(GetCurrentProcessId()).c_str());
+    return static_cast<LensProbeShared*>(view);
 }
 
 template <typename Handle>
@@ -189,9 +197,69 @@ void CountOwnMenusAndIcons(LONG* menus, LONG* icons)
     DeleteDC(canvas);
 }
 
+// ---------------------------------------------------------------- what the lens handles
+
+// Whether a mouse move takes the pointer to a new screen place. The platform
+// also sends moves of its own at the place of the last one, as when a window
+// moves under the pointer.
+bool MovesToNewPlace(HWND hwnd, LPARAM lParam)
+{
+    POINT pointer = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ClientToScreen(hwnd, &pointer);
+    bool moved = pointer.x != lastPointer.x || pointer.y != lastPointer.y;
+    lastPointer = pointer;
+    return moved;
+}
+
+void CountMove(bool repeated, LONGLONG started, LONGLONG done)
+{
+    if (repeated) {
+        shared->repeatedMoves = shared->repeatedMoves + 1;
+        return;
+    }
+    shared->moves = shared->moves + 1;
+    shared->paintsAtLastMove = shared->paints;
+    shared->lastMoveDone = done;
+    shared->moveTicks = shared->moveTicks + (done - started);
+}
+
+void CountPaint(LONGLONG started, LONGLONG done)
+{
+    shared->paints = shared->paints + 1;
+    if (shared->paints == shared->paintsAtLastMove + 1)
+        shared->firstPaintDone = done;
+    shared->paintTicks = shared->paintTicks + (done - started);
+    if (shared->paints == shared->paintTarget && paintsReached != nullptr)
+        SetEvent(paintsReached);
+}
+
+// The key state is the message's while the window procedure handles it.
+void CountKeyDown(WPARAM key, LONG modifiers)
+{
+    shared->lastKeyDown = static_cast<LONG>(key);
+    shared->lastKeyModifiers = modifiers;
+    shared->keyDowns = shared->keyDowns + 1;
+}
+
+LRESULT CALLBACK ProbeWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    bool repeatedMove = message == WM_MOUSEMOVE && !MovesToNewPlace(hwnd, lParam);
+    LONG modifiers = (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0);
+    LONGLONG started = ProbeTicks();
+    LRESULT result = CallWindowProcA(lensWndProc, hwnd, message, wParam, lParam);
+    LONGLONG done = ProbeTicks();
+    if (message == WM_MOUSEMOVE)
+        CountMove(repeatedMove, started, done);
+    else if (message == WM_PAINT)
+        CountPaint(started, done);
+    else if (message == WM_KEYDOWN)
+        CountKeyDown(wParam, modifiers);
+    return result;
+}
+
 // ---------------------------------------------------------------- requests
 
-void AnswerRequest(ObjectProbeShared* probe)
+void AnswerRequest(LensProbeShared* probe)
 {
     LONG request = probe->requests;
     if (probe->answers == request)
@@ -204,9 +272,9 @@ void AnswerRequest(ObjectProbeShared* probe)
 }
 
 // The library stays loaded once it has run in the lens: the program's
-// DeleteObject calls pass through it, and the tests may unhook it while
-// the lens still runs.
-void AttachOnce(ObjectProbeShared* probe)
+// DeleteObject calls and its window's messages pass through it, and the
+// hooking side may unhook it while the lens still runs.
+void AttachOnce(LensProbeShared* probe)
 {
     if (probe->attached)
         return;
@@ -214,37 +282,24 @@ void AttachOnce(ObjectProbeShared* probe)
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                        reinterpret_cast<LPCSTR>(&MapShared), &self);
     probe->watchingDeletes = WatchDeletes();
+    lensWndProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        probe->lens, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProbeWndProc)));
+    probe->wrapped = lensWndProc != nullptr;
     probe->attached = 1;
-}
-
-// The key state is the message's once the thread has taken it, as the
-// window procedure will read it.
-void NoteKeyDown(ObjectProbeShared* probe, WPARAM key)
-{
-    probe->lastKeyDown = static_cast<LONG>(key);
-    probe->lastKeyModifiers = (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0);
-    probe->keyDowns = probe->keyDowns + 1;
 }
 
 }  // namespace
 
-// WH_GETMESSAGE hook for the lens's thread: counts the paints and key-downs
-// it takes for the lens window, and answers the tests' requests.
-extern "C" __declspec(dllexport) LRESULT CALLBACK ObjectProbeGetMessageHook(int code,
-                                                                          WPARAM wParam,
-                                                                          LPARAM lParam)
+// WH_GETMESSAGE hook for the lens's thread: its first call wraps the lens's
+// window procedure; every call answers the hooking side's requests.
+extern "C" __declspec(dllexport) LRESULT CALLBACK LensProbeGetMessageHook(int code, WPARAM wParam,
+                                                                        LPARAM lParam)
 {
     if (code == HC_ACTION && shared == nullptr)
         shared = MapShared();
-    ObjectProbeShared* probe = code == HC_ACTION ? shared : nullptr;
-    if (probe != nullptr) {
-        AttachOnce(probe);
-        const MSG* message = reinterpret_cast<const MSG*>(lParam);
-        if (wParam == PM_REMOVE && message->message == WM_PAINT && message->hwnd == probe->lens)
-            probe->paints = probe->paints + 1;
-        if (wParam == PM_REMOVE && message->message == WM_KEYDOWN && message->hwnd == probe->lens)
-            NoteKeyDown(probe, message->wParam);
-        AnswerRequest(probe);
+    if (code == HC_ACTION && shared != nullptr) {
+        AttachOnce(shared);
+        AnswerRequest(shared);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
