@@ -3,19 +3,18 @@
 // Prints a table, then one `bench <case> ...` line per figure for scripts.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <vector>
 
-#include "bench/screen_copy.h"
+#include "bench/timing.h"
 #include "lens/color_text.h"
-#include "lens/dib_section.h"
 #include "lens/frame.h"
 #include "lens/geometry.h"
 #include "lens/platform_stretch.h"
 #include "lens/snapshot.h"
 #include "tests/frame_model/reference_frame.h"
+#include "tests/support/surface.h"
 
 namespace {
 
@@ -23,30 +22,6 @@ const int kWarmUpRuns = 5;
 const int kComposeRuns = 200;
 const int kPlainCopyRuns = 1000;
 const int kCaptureRuns = 40;
-
-// A memory context with a bitmap in the screen's pixel format.
-struct Surface {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ priorBitmap;
-};
-
-Surface MakeSurface(int width, int height)
-{
-    HDC screen = GetDC(nullptr);
-    Surface surface = {CreateCompatibleDC(screen), CreateCompatibleBitmap(screen, width, height),
-                       nullptr};
-    surface.priorBitmap = SelectObject(surface.dc, surface.bitmap);
-    ReleaseDC(nullptr, screen);
-    return surface;
-}
-
-void FreeSurface(Surface& surface)
-{
-    SelectObject(surface.dc, surface.priorBitmap);
-    DeleteObject(surface.bitmap);
-    DeleteDC(surface.dc);
-}
 
 long BitmapBytes(HBITMAP bitmap)
 {
@@ -65,57 +40,6 @@ long ScreenBitmapBytes(int width, int height)
     return bytes;
 }
 
-// How long one call of `step` takes, in microseconds.
-template <typename Step>
-double TimedMicroseconds(Step step)
-{
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    step();
-    QueryPerformanceCounter(&end);
-    return (end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart;
-}
-
-double MedianOf(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// Median time of `runs` calls of `step`, in microseconds, after a few
-// untimed calls.
-template <typename Step>
-double MedianMicroseconds(int runs, Step step)
-{
-    for (int run = 0; run < kWarmUpRuns; ++run)
-        step();
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run)
-        times.push_back(TimedMicroseconds(step));
-    return MedianOf(times);
-}
-
-// Median times of `runs` calls each of `step` and of `floor`, in
-// microseconds, the two taking turns call by call, so that both meet the
-// machine's load alike; after a few untimed calls of each.
-template <typename Step, typename Floor>
-void PairedMedians(int runs, Step step, Floor floor, double* stepMedian, double* floorMedian)
-{
-    for (int run = 0; run < kWarmUpRuns; ++run) {
-        step();
-        floor();
-    }
-    std::vector<double> stepTimes;
-    std::vector<double> floorTimes;
-    for (int run = 0; run < runs; ++run) {
-        stepTimes.push_back(TimedMicroseconds(step));
-        floorTimes.push_back(TimedMicroseconds(floor));
-    }
-    *stepMedian = MedianOf(stepTimes);
-    *floorMedian = MedianOf(floorTimes);
-}
-
 struct Row {
     char name[32];
     int runs;
@@ -131,24 +55,18 @@ struct Row {
 // the frame with one BitBlt, and free everything.
 void PaintFloor(HDC target, int S)
 {
-    void* bits = nullptr;
-    HDC frame = CreateCompatibleDC(target);
-    HBITMAP frameBitmap = CreateTopDownBitmap(target, S, S, &bits);
-    HGDIOBJ priorBitmap = SelectObject(frame, frameBitmap);
-    uint32_t* pixels = static_cast<uint32_t*>(bits);
+    Surface frame = MakeDibSurface(S, S);
     for (int i = 0; i < S * S; ++i)
-        pixels[i] = 0x00336699;
-    SetBkMode(frame, TRANSPARENT);
-    SetTextColor(frame, RGB(255, 0, 0));
+        frame.bits[i] = 0x00336699;
+    SetBkMode(frame.dc, TRANSPARENT);
+    SetTextColor(frame.dc, RGB(255, 0, 0));
     char text[kColorTextSize];
     int length = FormatColorText(RGB(255, 255, 255), text);
     LensBox box = ColorTextBox(S);
     RECT rect = {box.left, box.top, box.right, box.bottom};
-    DrawTextA(frame, text, length, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    BitBlt(target, 0, 0, S, S, frame, 0, 0, SRCCOPY);
-    SelectObject(frame, priorBitmap);
-    DeleteObject(frameBitmap);
-    DeleteDC(frame);
+    DrawTextA(frame.dc, text, length, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    BitBlt(target, 0, 0, S, S, frame.dc, 0, 0, SRCCOPY);
+    FreeSurface(frame);
 }
 
 // The straightforward composition, one GDI call per step (the tests'
@@ -177,17 +95,12 @@ void PaintStraightforward(HDC target, LensPoint lens)
 // made once; a paint measures only when S or the zoom has changed.
 double MeasureStretchMicroseconds(int S, int Z)
 {
-    HDC frame = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    HBITMAP frameBitmap = CreateTopDownBitmap(frame, S, S, &bits);
-    HGDIOBJ priorBitmap = SelectObject(frame, frameBitmap);
+    Surface frame = MakeDibSurface(S, S);
     StretchMapping stretch = {};
-    double median = MedianMicroseconds(kComposeRuns, [&] {
-        MeasurePlatformStretch(frame, static_cast<uint32_t*>(bits), S, S / Z, &stretch);
+    double median = MedianMicroseconds(kWarmUpRuns, kComposeRuns, [&] {
+        MeasurePlatformStretch(frame.dc, frame.bits, S, S / Z, &stretch);
     });
-    SelectObject(frame, priorBitmap);
-    DeleteObject(frameBitmap);
-    DeleteDC(frame);
+    FreeSurface(frame);
     return median;
 }
 
@@ -202,15 +115,16 @@ Row ComposeRow(const char* suffix, int S, int Z, LensPoint lens)
     LensSettings = {S, Z, 1, 1, 1, 1, 1};
     HWND window = CreateWindowExA(0, "Kestrum Bench", "", WS_POPUP, lens.x, lens.y, S, S,
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    Surface target = MakeSurface(S, S);
-    Surface other = MakeSurface(S, S);
+    Surface target = MakeScreenFormatSurface(S, S);
+    Surface other = MakeScreenFormatSurface(S, S);
     PairedMedians(
-        row.runs, [&] { PresentLensFrame(window, target.dc); }, [&] { PaintFloor(target.dc, S); },
-        &row.median, &row.floor);
-    row.straight = MedianMicroseconds(row.runs, [&] { PaintStraightforward(target.dc, lens); });
+        kWarmUpRuns, row.runs, [&] { PresentLensFrame(window, target.dc); },
+        [&] { PaintFloor(target.dc, S); }, &row.median, &row.floor);
+    row.straight = MedianMicroseconds(kWarmUpRuns, row.runs,
+                                      [&] { PaintStraightforward(target.dc, lens); });
     row.stretch = MeasureStretchMicroseconds(S, Z);
-    row.plain = MedianMicroseconds(
-        kPlainCopyRuns, [&] { BitBlt(target.dc, 0, 0, S, S, other.dc, 0, 0, SRCCOPY); });
+    row.plain = MedianMicroseconds(kWarmUpRuns, kPlainCopyRuns,
+                                   [&] { BitBlt(target.dc, 0, 0, S, S, other.dc, 0, 0, SRCCOPY); });
     FreeSurface(other);
     FreeSurface(target);
     DestroyWindow(window);
@@ -222,16 +136,20 @@ Row CaptureRow(int W, int H)
     Row row = {"capture", kCaptureRuns, 0, 0, 0, 0, 0};
     ReleaseSnapshot();
     PairedMedians(
-        row.runs,
+        kWarmUpRuns, row.runs,
         [] {
             CaptureScreen();
             ReleaseSnapshot();
         },
-        [&] { FreeScreenCopy(CopyScreenToNewBitmap(W, H)); }, &row.median, &row.floor);
-    Surface copy = MakeSurface(W, H);
+        [&] {
+            Surface copy = CopyScreenToNewSurface(W, H);
+            FreeSurface(copy);
+        },
+        &row.median, &row.floor);
+    Surface copy = MakeScreenFormatSurface(W, H);
     HDC screen = GetDC(nullptr);
-    row.plain = MedianMicroseconds(
-        row.runs, [&] { BitBlt(copy.dc, 0, 0, W, H, screen, 0, 0, SRCCOPY); });
+    row.plain = MedianMicroseconds(kWarmUpRuns, row.runs,
+                                   [&] { BitBlt(copy.dc, 0, 0, W, H, screen, 0, 0, SRCCOPY); });
     ReleaseDC(nullptr, screen);
     FreeSurface(copy);
     return row;

@@ -9,6 +9,10 @@
 constexpr const char* kDragFloorClassName = "Kestrum Drag Floor";
 constexpr const char* kDragFloorTitle = "Drag floor";
 
+// The argument that makes the full floor, which also leaves WM_NCPAINT to
+// DefWindowProcA and reads W and H for each move.
+constexpr const char* kDragFloorFullArgument = "--full";
+
 // Where the floor window first stands: near the top-left corner, clear of
 // the lens's paths from the middle of the screen.
 constexpr int kDragFloorStartLeft = 16;

@@ -3,13 +3,17 @@
 // the same SetWindowPos flags, the paint at once after each move), painted by
 // one BitBlt of its place's frame, out of a pattern it made at its start,
 // and nothing outside it. Ended by the benchmark.
+//   --full  also does what every window of the program must: leaves
+//           WM_NCPAINT to DefWindowProcA and reads W and H for each move.
 #include <windows.h>
 #include <windowsx.h>
 
+#include <cstring>
+
 #include "bench/drag_floor.h"
-#include "lens/dib_section.h"
 #include "lens/geometry.h"
 #include "settings/lens_settings.h"
+#include "tests/support/surface.h"
 
 namespace {
 
@@ -19,28 +23,28 @@ const int32_t Z = kBuiltInSettings.zoom;
 // The pattern of drag_floor.h, held from start to end: a square one period
 // larger than the window holds the frame of every place.
 const int32_t kHeldSide = S + kDragFloorPeriod;
-HDC heldPattern;
+Surface heldPattern;
 
 bool dragging;
 
-// The screen's size for the drag rule, read once at the start: the floor
-// lives a few seconds, and under Wine the two GetSystemMetrics calls cost
-// 0.1-0.2 ms a move.
+// The bare floor reads the screen's size for the drag rule once at the
+// start: it lives a few seconds, and under Wine the two GetSystemMetrics
+// calls cost 0.1-0.2 ms a move. It also paints nothing outside its client
+// area, where the default handling paints nothing on a window without a
+// frame and costs 0.4-0.8 ms a move. The full floor does both as the lens
+// must.
+bool full;
 int screenWidth;
 int screenHeight;
 
-bool MakeHeldPattern(HBITMAP* bitmap, HGDIOBJ* prior)
+bool MakeHeldPattern()
 {
-    void* bits = nullptr;
-    heldPattern = CreateCompatibleDC(nullptr);
-    *bitmap = CreateTopDownBitmap(heldPattern, kHeldSide, kHeldSide, &bits);
-    if (heldPattern == nullptr || bits == nullptr)
+    heldPattern = MakeDibSurface(kHeldSide, kHeldSide);
+    if (heldPattern.bits == nullptr)
         return false;
-    uint32_t* pixels = static_cast<uint32_t*>(bits);
     for (int y = 0; y < kHeldSide; ++y)
         for (int x = 0; x < kHeldSide; ++x)
-            pixels[y * kHeldSide + x] = DragFloorPixel(x, y);
-    *prior = SelectObject(heldPattern, *bitmap);
+            heldPattern.bits[y * kHeldSide + x] = DragFloorPixel(x, y);
     return true;
 }
 
@@ -56,7 +60,7 @@ LRESULT Paint(HWND hwnd)
     GetWindowRect(hwnd, &place);
     PAINTSTRUCT ps;
     HDC paint = BeginPaint(hwnd, &ps);
-    BitBlt(paint, 0, 0, S, S, heldPattern, PatternOffset(-place.left), PatternOffset(-place.top),
+    BitBlt(paint, 0, 0, S, S, heldPattern.dc, PatternOffset(-place.left), PatternOffset(-place.top),
            SRCCOPY);
     EndPaint(hwnd, &ps);
     return 0;
@@ -68,6 +72,10 @@ void Drag(HWND hwnd, LPARAM lParam)
         return;
     POINT pointer = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ClientToScreen(hwnd, &pointer);
+    if (full) {
+        screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    }
     LensPoint moved = DraggedPosition({pointer.x, pointer.y}, S, Z, screenWidth, screenHeight);
     SetWindowPos(hwnd, nullptr, moved.x, moved.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOCOPYBITS);
     UpdateWindow(hwnd);
@@ -87,9 +95,7 @@ LRESULT CALLBACK FloorWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 {
     switch (message) {
     case WM_PAINT: return Paint(hwnd);
-    // The window has no frame, so nothing lies outside its client area; the
-    // default handling paints nothing there and costs 0.4-0.8 ms a move.
-    case WM_NCPAINT: return 0;
+    case WM_NCPAINT: return full ? DefWindowProcA(hwnd, message, wParam, lParam) : 0;
     case WM_MOUSEMOVE: Drag(hwnd, lParam); return 0;
     case WM_LBUTTONDOWN: SetDragging(hwnd, true); return 0;
     case WM_LBUTTONUP: SetDragging(hwnd, false); return 0;
@@ -119,13 +125,12 @@ HWND CreateFloorWindow(HINSTANCE instance)
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int nCmdShow)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int nCmdShow)
 {
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ prior = nullptr;
+    full = std::strcmp(commandLine, kDragFloorFullArgument) == 0;
     screenWidth = GetSystemMetrics(SM_CXSCREEN);
     screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    HWND window = MakeHeldPattern(&bitmap, &prior) ? CreateFloorWindow(instance) : nullptr;
+    HWND window = MakeHeldPattern() ? CreateFloorWindow(instance) : nullptr;
     if (window == nullptr)
         return 1;
     ShowWindow(window, nCmdShow);
@@ -135,8 +140,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int nCmdShow)
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    SelectObject(heldPattern, prior);
-    DeleteObject(bitmap);
-    DeleteDC(heldPattern);
+    FreeSurface(heldPattern);
     return 0;
 }

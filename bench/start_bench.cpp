@@ -7,25 +7,17 @@
 // `bench start-WxH plain-window-ratio P`.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/start_probe.h"
+#include "bench/timing.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 const int kStarts = 20;
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) /
-           static_cast<double>(frequency.QuadPart);
-}
 
 // Starts `executable` with `arguments` in `directory` and times it until the probe point
 // shows `color`; ends the process and waits until the colour has gone.
@@ -34,22 +26,17 @@ double TimeOneStart(const std::string& executable, const char* arguments,
                     const std::string& directory, POINT probe, COLORREF color)
 {
     std::string commandLine = "\"" + executable + "\"" + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    LARGE_INTEGER begin, shown;
-    QueryPerformanceCounter(&begin);
-    if (!CreateProcessA(executable.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        directory.c_str(), &startup, &process))
+    StartedProcess started = {};
+    LONGLONG begin = Now();
+    if (!StartProgram(commandLine, directory.c_str(), &started))
         return -1;
     bool appeared = WaitUntil([&] { return ScreenColorAt(probe.x, probe.y) == color; });
-    QueryPerformanceCounter(&shown);
-    TerminateProcess(process.hProcess, 0);
-    WaitForSingleObject(process.hProcess, kWaitTimeoutMs);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    LONGLONG shown = Now();
+    DWORD exitCode;
+    TerminateProcess(started.process, 0);
+    WaitForExit(started, &exitCode);
     WaitUntil([&] { return ScreenColorAt(probe.x, probe.y) != color; });
-    return appeared ? Milliseconds(begin, shown) : -1;
+    return appeared ? Milliseconds(shown - begin) : -1;
 }
 
 // A program to start and what it shows at the probe point once it is up.
@@ -59,12 +46,6 @@ struct Started {
     COLORREF color;
     std::vector<double> times;
 };
-
-double Median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-}
 
 // kStarts timed starts of each program, the two taking turns so that both
 // meet the machine's load alike, after one untimed start of each, which

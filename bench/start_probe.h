@@ -1,9 +1,11 @@
-// Kestrum benchmark - what the start benchmark looks for on the screen.
+// Kestrum benchmarks - what the start and memory benchmarks look for on the
+// screen.
 #pragma once
 
 #include <windows.h>
 
-// The plain window's colour: RGB(0, 200, 0).
+// The plain window's class and colour: RGB(0, 200, 0).
+constexpr const char* kPlainWindowClassName = "Kestrum Plain Window";
 const COLORREF kPlainWindowColor = 0x0000C800;
 
 // The built-in lens's vertical crosshair runs down frame column 84; frame

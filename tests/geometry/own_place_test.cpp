@@ -115,13 +115,9 @@ const OwnPlaceCase kCases[] = {
     {"TheLatestAnsweredFirst", {Move(11, 10), Move(12, 10), Move(13, 10), Report(13, 10)}, true,
      {13, 10}},
     {"AnEarlierAnswerAfterTheLatest",
-     {Move(11, 10), Move(12, 10), Move(13, 10), Report(13, 10), Report(12, 10)},
-     false,
-     {0, 0}},
+     {Move(11, 10), Move(12, 10), Move(13, 10), Report(13, 10), Report(12, 10)}, false, {0, 0}},
     {"AnEarlierAnswerAfterALaterOne",
-     {Move(11, 10), Move(12, 10), Move(13, 10), Report(12, 10), Report(11, 10)},
-     false,
-     {0, 0}},
+     {Move(11, 10), Move(12, 10), Move(13, 10), Report(12, 10), Report(11, 10)}, false, {0, 0}},
 };
 
 std::string Where(bool known, LensPoint place)

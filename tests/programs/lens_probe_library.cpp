@@ -233,6 +233,12 @@ void CountPaint(LONGLONG started, LONGLONG done)
         SetEvent(paintsReached);
 }
 
+// Shift (1) and Ctrl (2), as the message being handled has them.
+LONG HeldModifiers()
+{
+    return (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0);
+}
+
 // The key state is the message's while the window procedure handles it.
 void CountKeyDown(WPARAM key, LONG modifiers)
 {
@@ -244,7 +250,7 @@ void CountKeyDown(WPARAM key, LONG modifiers)
 LRESULT CALLBACK ProbeWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     bool repeatedMove = message == WM_MOUSEMOVE && !MovesToNewPlace(hwnd, lParam);
-    LONG modifiers = (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0);
+    LONG modifiers = message == WM_KEYDOWN ? HeldModifiers() : 0;
     LONGLONG started = ProbeTicks();
     LRESULT result = CallWindowProcA(lensWndProc, hwnd, message, wParam, lParam);
     LONGLONG done = ProbeTicks();
@@ -281,7 +287,7 @@ void AttachOnce(LensProbeShared* probe)
     HMODULE self;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                        reinterpret_cast<LPCSTR>(&MapShared), &self);
-    probe->watchingDeletes = WatchDeletes();
+    probe->watchingDeletes = probe->watchDeletes != 0 && WatchDeletes();
     lensWndProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         probe->lens, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProbeWndProc)));
     probe->wrapped = lensWndProc != nullptr;

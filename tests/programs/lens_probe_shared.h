@@ -41,6 +41,7 @@ inline LONGLONG ProbeTicks()
 // sent or made by the platform); times are ProbeTicks values.
 struct LensProbeShared {
     HWND lens;                          // set by the hooking side: the window to wrap
+    LONG watchDeletes;                  // set by the hooking side: 1 to watch DeleteObject
     volatile LONG paintTarget;          // set by the hooking side: `paints` to set the event at
     volatile LONG attached;             // 1 once the probe has run in the lens's thread
     volatile LONG wrapped;              // 1 once it wraps the lens's window procedure

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "lens/frame.h"
+#include "tests/support/surface.h"
 
 namespace {
 
@@ -109,26 +110,17 @@ TEST_P(SmallPicture, FrameShowsTheCopyAndGreyBeyondIt)
         FreeGuardedPicture(guarded);
     ASSERT_NE(nullptr, picture.bits);
 
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = c.S;
-    info.bmiHeader.biHeight = -c.S;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC frame = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(frame, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr) {
-        DeleteDC(frame);
+    Surface frame = MakeDibSurface(c.S, c.S);
+    if (frame.bits == nullptr) {
+        FreeSurface(frame);
         FreeGuardedPicture(guarded);
     }
-    ASSERT_NE(nullptr, bitmap);
-    HGDIOBJ prior = SelectObject(frame, bitmap);
+    ASSERT_NE(nullptr, frame.bits);
     LensSettingsRecord settings = {c.S, c.Z, 0, 0, 0, 0, 0};  // no overlays
-    COLORREF picked = ComposeFrame(frame, static_cast<uint32_t*>(bits), picture, c.lens, settings);
+    COLORREF picked = ComposeFrame(frame.dc, frame.bits, picture, c.lens, settings);
     GdiFlush();
 
-    const uint32_t* shown = static_cast<const uint32_t*>(bits);
+    const uint32_t* shown = frame.bits;
     int wrong = 0;
     int grey = 0;
     std::string firstWrong;
@@ -148,9 +140,7 @@ TEST_P(SmallPicture, FrameShowsTheCopyAndGreyBeyondIt)
     }
     bool sampleInside = c.sample.x >= 0 && c.sample.x < kPictureWidth && c.sample.y >= 0 &&
                         c.sample.y < kPictureHeight;
-    SelectObject(frame, prior);
-    DeleteObject(bitmap);
-    DeleteDC(frame);
+    FreeSurface(frame);
     FreeGuardedPicture(guarded);
 
     EXPECT_EQ(0, wrong) << firstWrong;

@@ -1,8 +1,6 @@
 // Kestrum reliability tests - driving hours of use on a running lens.
 #include "tests/reliability/use_driver.h"
 
-#include <psapi.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -167,21 +165,6 @@ bool DriveDrag(const StartedProcess& lens, int moves, UseState* state, std::stri
 }
 
 }  // namespace
-
-ProcessFigures ReadProcessFigures(HANDLE process)
-{
-    ProcessFigures figures = {};
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
-    counters.cb = sizeof counters;
-    figures.answered = GetProcessMemoryInfo(
-        process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters) != 0;
-    figures.fromPagefileUsage = counters.PrivateUsage == 0;
-    figures.privateBytes =
-        figures.fromPagefileUsage ? counters.PagefileUsage : counters.PrivateUsage;
-    figures.gdiObjects = GetGuiResources(process, GR_GDIOBJECTS);
-    figures.userObjects = GetGuiResources(process, GR_USEROBJECTS);
-    return figures;
-}
 
 bool StartLensForUse(StartedProcess* backdrop, StartedProcess* lens, UseState* state)
 {

@@ -35,20 +35,6 @@ struct UseState {
     int stalledMoves;
 };
 
-// The lens's memory as the platform reports it; `answered` false when it
-// does not.
-struct ProcessFigures {
-    bool answered;
-    // PROCESS_MEMORY_COUNTERS_EX.PrivateUsage; Wine leaves it 0 and counts
-    // the same committed private memory in PagefileUsage, taken then.
-    SIZE_T privateBytes;
-    bool fromPagefileUsage;
-    DWORD gdiObjects;     // GetGuiResources(GR_GDIOBJECTS)
-    DWORD userObjects;    // GetGuiResources(GR_USEROBJECTS)
-};
-
-ProcessFigures ReadProcessFigures(HANDLE process);
-
 // The lens the use is driven on: built-in settings over the backdrop, with
 // the keyboard.
 bool StartLensForUse(StartedProcess* backdrop, StartedProcess* lens, UseState* state);

@@ -45,8 +45,8 @@ int PatternY(COLORREF color)
 
 // The pattern snapshot shared by every test, and the frames a test composes.
 struct ComposeTest : ::testing::Test {
-    static DibSurface snapshot;
-    std::deque<DibSurface> surfaces;  // stable references as it grows
+    static Surface snapshot;
+    std::deque<Surface> surfaces;  // stable references as it grows
 
     static void SetUpTestSuite()
     {
@@ -54,17 +54,17 @@ struct ComposeTest : ::testing::Test {
         FillWithPattern(snapshot, 0);
     }
 
-    static void TearDownTestSuite() { FreeDibSurface(snapshot); }
+    static void TearDownTestSuite() { FreeSurface(snapshot); }
 
     void TearDown() override
     {
-        for (DibSurface& surface : surfaces)
-            FreeDibSurface(surface);
+        for (Surface& surface : surfaces)
+            FreeSurface(surface);
     }
 
     static PixelPicture WholeSnapshot() { return {snapshot.bits, kScreenWidth, kScreenHeight}; }
 
-    DibSurface& NewSurface(int S)
+    Surface& NewSurface(int S)
     {
         surfaces.push_back(MakeDibSurface(S, S));
         return surfaces.back();
@@ -72,10 +72,10 @@ struct ComposeTest : ::testing::Test {
 
     // Composes into a new S x S frame whose pixels start out white, so a
     // pixel the composition leaves alone shows as a mismatch.
-    DibSurface& Compose(const LensSettingsRecord& settings, LensPoint lens,
+    Surface& Compose(const LensSettingsRecord& settings, LensPoint lens,
                         const PixelPicture& source, COLORREF* picked)
     {
-        DibSurface& frame = NewSurface(settings.size);
+        Surface& frame = NewSurface(settings.size);
         PatBlt(frame.dc, 0, 0, settings.size, settings.size, WHITENESS);
         GdiFlush();
         *picked = ComposeFrame(frame.dc, frame.bits, source, lens, settings);
@@ -85,13 +85,13 @@ struct ComposeTest : ::testing::Test {
 
     // The tests' model of the same frame, placed by the hand-worked row for
     // S and Z; `source` null: no snapshot. Null when the table has no row.
-    DibSurface* ComposeModel(const LensSettingsRecord& settings, LensPoint lens,
-                             const DibSurface* source, COLORREF* picked)
+    Surface* ComposeModel(const LensSettingsRecord& settings, LensPoint lens,
+                             const Surface* source, COLORREF* picked)
     {
         const WorkedGeometry* geometry = WorkedGeometryFor(settings.size, settings.zoom);
         if (geometry == nullptr)
             return nullptr;
-        DibSurface& frame = NewSurface(settings.size);
+        Surface& frame = NewSurface(settings.size);
         ReferenceSource from = {nullptr, 0, 0};
         if (source != nullptr)
             from = {source->dc, source->width, source->height};
@@ -109,7 +109,7 @@ struct ComposeTest : ::testing::Test {
     StretchMap MeasureStretch(int S, int Z);
 };
 
-DibSurface ComposeTest::snapshot;
+Surface ComposeTest::snapshot;
 
 // Runs of equal colour along a line of `S` pixels, as their lengths.
 std::vector<int> RunLengths(const std::vector<COLORREF>& line)
@@ -151,7 +151,7 @@ StretchMap ComposeTest::MeasureStretch(int S, int Z)
     int n = S / Z;
     int m = (S - n) / 2;
     COLORREF picked;
-    DibSurface& bare = Compose(Settings(S, Z, 0, 0, 0, 0, 0), kCentredLens, WholeSnapshot(), &picked);
+    Surface& bare = Compose(Settings(S, Z, 0, 0, 0, 0, 0), kCentredLens, WholeSnapshot(), &picked);
     std::vector<COLORREF> topRow, leftColumn;
     for (int i = 0; i < S; ++i) {
         topRow.push_back(SurfaceColor(bare, i, 0));
@@ -164,7 +164,7 @@ StretchMap ComposeTest::MeasureStretch(int S, int Z)
 }
 
 // Number of pixels in which two frames differ; the first few are described.
-int CountMismatches(const DibSurface& actual, const DibSurface& expected, std::string* report)
+int CountMismatches(const Surface& actual, const Surface& expected, std::string* report)
 {
     int mismatches = 0;
     for (int y = 0; y < actual.height; ++y)
@@ -187,7 +187,7 @@ struct Difference {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
 };
 
-Difference Differences(const DibSurface& a, const DibSurface& b)
+Difference Differences(const Surface& a, const Surface& b)
 {
     Difference d;
     for (int y = 0; y < a.height; ++y)
@@ -243,8 +243,8 @@ TEST_P(ModelledFrame, MatchesTheModelPixelForPixel)
 {
     const LensSettingsRecord& settings = GetParam().settings;
     COLORREF picked, modelPicked;
-    DibSurface& frame = Compose(settings, kCentredLens, WholeSnapshot(), &picked);
-    DibSurface* model = ComposeModel(settings, kCentredLens, &snapshot, &modelPicked);
+    Surface& frame = Compose(settings, kCentredLens, WholeSnapshot(), &picked);
+    Surface* model = ComposeModel(settings, kCentredLens, &snapshot, &modelPicked);
     ASSERT_NE(nullptr, model) << "no hand-worked geometry for this size and zoom";
 
     std::string report;
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, ModelledFrame, ::testing::ValuesIn(kFrameCases)
 TEST_F(ComposeTest, DefaultFrameHasTwentyGridLinesEachWay)
 {
     COLORREF picked;
-    DibSurface& frame = Compose(kBuiltInSettings, kCentredLens, WholeSnapshot(), &picked);
+    Surface& frame = Compose(kBuiltInSettings, kCentredLens, WholeSnapshot(), &picked);
     // Row 159 and column 159 meet no grid line, crosshair or text.
     std::vector<int> columns, rows;
     for (int i = 0; i < 160; ++i) {
@@ -283,7 +283,7 @@ TEST_F(ComposeTest, DefaultFrameHasTwentyGridLinesEachWay)
 TEST_F(ComposeTest, DefaultCrosshairRunsAlongRowAndColumn84)
 {
     COLORREF picked;
-    DibSurface& frame =
+    Surface& frame =
         Compose(Settings(160, 8, 0, 1, 1, 1, 0), kCentredLens, WholeSnapshot(), &picked);
     for (int i = 0; i < 160; ++i) {
         EXPECT_EQ(kRed, SurfaceColor(frame, i, 84)) << "row 84 at " << i;
@@ -298,8 +298,8 @@ TEST_F(ComposeTest, DefaultCrosshairRunsAlongRowAndColumn84)
 TEST_F(ComposeTest, DefaultColourTextIsRedAndCentredInTheTopHalf)
 {
     COLORREF picked;
-    DibSurface& frame = Compose(kBuiltInSettings, kCentredLens, WholeSnapshot(), &picked);
-    DibSurface& withoutText =
+    Surface& frame = Compose(kBuiltInSettings, kCentredLens, WholeSnapshot(), &picked);
+    Surface& withoutText =
         Compose(Settings(160, 8, 0, 1, 1, 1, 0), kCentredLens, WholeSnapshot(), &picked);
     Difference text = Differences(frame, withoutText);
     ASSERT_GT(text.pureRed, 20);
@@ -311,7 +311,7 @@ TEST_F(ComposeTest, DefaultColourTextIsRedAndCentredInTheTopHalf)
 TEST_F(ComposeTest, PickedColourIsTheSourcePixelThoughAGridLineCrossesTheSamplePoint)
 {
     COLORREF picked;
-    DibSurface& frame = Compose(kBuiltInSettings, kCentredLens, WholeSnapshot(), &picked);
+    Surface& frame = Compose(kBuiltInSettings, kCentredLens, WholeSnapshot(), &picked);
     ASSERT_EQ(kGrey, SurfaceColor(frame, 80, 80));
     EXPECT_EQ(PatternColor(432 + 80, 304 + 80, 0), picked) << ColorName(picked);
 }
@@ -319,7 +319,7 @@ TEST_F(ComposeTest, PickedColourIsTheSourcePixelThoughAGridLineCrossesTheSampleP
 TEST_F(ComposeTest, ZoomOneCrosshairCrossesOnTheSamplePointButIsNotPicked)
 {
     COLORREF picked;
-    DibSurface& frame =
+    Surface& frame =
         Compose(Settings(160, 1, 0, 1, 1, 1, 0), kCentredLens, WholeSnapshot(), &picked);
     ASSERT_EQ(kRed, SurfaceColor(frame, 80, 80));
     EXPECT_EQ(PatternColor(432 + 80, 304 + 80, 0), picked) << ColorName(picked);
@@ -328,9 +328,9 @@ TEST_F(ComposeTest, ZoomOneCrosshairCrossesOnTheSamplePointButIsNotPicked)
 TEST_F(ComposeTest, TextTooTallForASixteenPixelLensIsCutAtItsBox)
 {
     COLORREF picked;
-    DibSurface& frame =
+    Surface& frame =
         Compose(Settings(16, 1, 0, 1, 0, 0, 1), kCentredLens, WholeSnapshot(), &picked);
-    DibSurface& bare =
+    Surface& bare =
         Compose(Settings(16, 1, 0, 1, 0, 0, 0), kCentredLens, WholeSnapshot(), &picked);
     Difference text = Differences(frame, bare);
     ASSERT_GT(text.pureRed, 0);
@@ -359,7 +359,7 @@ TEST_P(UnevenStretch, ShowsEachSourcePixelOnceInOrderAsOneBlock)
     int m = (S - n) / 2;
     StretchMap map = MeasureStretch(S, Z);
     COLORREF picked;
-    DibSurface& frame =
+    Surface& frame =
         Compose(Settings(S, Z, 0, 0, 0, 0, 0), kCentredLens, WholeSnapshot(), &picked);
     int strays = 0;
     for (int y = 0; y < S; ++y)
@@ -392,9 +392,9 @@ TEST_P(RoundEdge, IsABlackOutlineOfTheEllipseAndNothingElse)
     int S = GetParam().S;
     int Z = GetParam().Z;
     COLORREF picked;
-    DibSurface& frame =
+    Surface& frame =
         Compose(Settings(S, Z, 1, 1, 0, 0, 0), kCentredLens, WholeSnapshot(), &picked);
-    DibSurface& bare =
+    Surface& bare =
         Compose(Settings(S, Z, 0, 1, 0, 0, 0), kCentredLens, WholeSnapshot(), &picked);
     double centre = (S - 1) / 2.0;
     double radius = (S - 1) / 2.0;
@@ -445,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RoundEdge,
 TEST_F(ComposeTest, SnapshotSourceGivesThePixelsOfTheCopyOrNone)
 {
     ScreenSnapshotRecord saved = ScreenSnapshot;
-    DibSurface& copy = NewSurface(300);
+    Surface& copy = NewSurface(300);
     HDC context = CreateCompatibleDC(nullptr);
 
     ScreenSnapshot = {nullptr, nullptr, nullptr};
@@ -514,8 +514,8 @@ TEST_P(OffSnapshot, ShowsTheOffScreenGreyWhereNoSourcePixelLies)
         ScreenSnapshot = saved;
     }
     COLORREF picked, modelPicked;
-    DibSurface& frame = Compose(settings, c.lens, source, &picked);
-    DibSurface* model =
+    Surface& frame = Compose(settings, c.lens, source, &picked);
+    Surface* model =
         ComposeModel(settings, c.lens, c.source == WholeSource ? &snapshot : nullptr, &modelPicked);
     ASSERT_NE(nullptr, model) << "no hand-worked geometry for this size and zoom";
 

@@ -30,7 +30,7 @@ const LensPoint kLensAt = {400, 300};
 const int kMostFreeSlots = 32;
 const char kBackdropClass[] = "Kestrum Test Backdrop";
 
-int PixelsOtherThan(const DibSurface& surface, COLORREF color)
+int PixelsOtherThan(const Surface& surface, COLORREF color)
 {
     int others = 0;
     for (int y = 0; y < surface.height; ++y)
@@ -45,7 +45,7 @@ int PixelsOtherThan(const DibSurface& surface, COLORREF color)
 struct FailedRead : ::testing::Test {
     HWND backdrop = nullptr;
     HWND lens = nullptr;
-    DibSurface target = {};
+    Surface target = {};
     LensSettingsRecord savedSettings = {};
 
     static void SetUpTestSuite()
@@ -73,7 +73,7 @@ struct FailedRead : ::testing::Test {
 
     void TearDown() override
     {
-        FreeDibSurface(target);
+        FreeSurface(target);
         DestroyWindow(lens);
         DestroyWindow(backdrop);
         ReleaseSnapshot();

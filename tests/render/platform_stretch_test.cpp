@@ -34,9 +34,9 @@ uint32_t PlacePixel(int x, int y)
 // The mapping measured in a new S x S frame; false when measuring failed.
 bool MeasureInNewFrame(int S, int side, StretchMapping* stretch)
 {
-    DibSurface frame = MakeDibSurface(S, S);
+    Surface frame = MakeDibSurface(S, S);
     bool measured = MeasurePlatformStretch(frame.dc, frame.bits, S, side, stretch);
-    FreeDibSurface(frame);
+    FreeSurface(frame);
     return measured;
 }
 
@@ -49,11 +49,11 @@ TEST_P(PlatformStretch, IsTheMappingOfTheTwoDimensionalStretch)
     StretchMapping stretch = {};
     ASSERT_TRUE(MeasureInNewFrame(S, side, &stretch));
 
-    DibSurface square = MakeDibSurface(side, side);
+    Surface square = MakeDibSurface(side, side);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             square.bits[y * side + x] = PlacePixel(x, y);
-    DibSurface stretched = MakeDibSurface(S, S);
+    Surface stretched = MakeDibSurface(S, S);
     ASSERT_TRUE(StretchBlt(stretched.dc, 0, 0, S, S, square.dc, 0, 0, side, side, SRCCOPY));
     GdiFlush();
     int mismatches = 0;
@@ -66,8 +66,8 @@ TEST_P(PlatformStretch, IsTheMappingOfTheTwoDimensionalStretch)
                 report += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
     EXPECT_EQ(0, mismatches) << report;
 
-    FreeDibSurface(stretched);
-    FreeDibSurface(square);
+    FreeSurface(stretched);
+    FreeSurface(square);
 }
 
 // What any enlargement by repeated pixels gives: each source pixel once, in
@@ -116,7 +116,7 @@ TEST(PlatformStretchFor, KeepsOnlyTheLastGoodMeasurementOfTheSamePair)
 {
     const StretchCase pairs[] = {{160, 20}, {160, 22}, {101, 20}, {160, 20}};
     for (const StretchCase& pair : pairs) {
-        DibSurface frame = MakeDibSurface(pair.S, pair.S);
+        Surface frame = MakeDibSurface(pair.S, pair.S);
         StretchMapping measured = {};
         ASSERT_TRUE(MeasureInNewFrame(pair.S, pair.side, &measured));
         EXPECT_EQ(nullptr, PlatformStretchFor(nullptr, frame.bits, pair.S, pair.side + 1));
@@ -127,7 +127,7 @@ TEST(PlatformStretchFor, KeepsOnlyTheLastGoodMeasurementOfTheSamePair)
         // Kept: the same pair is not measured again, not even where it could not be.
         EXPECT_EQ(kept, PlatformStretchFor(nullptr, frame.bits, pair.S, pair.side));
         EXPECT_TRUE(SameMapping(measured, *kept, pair.S)) << pair.S << " " << pair.side;
-        FreeDibSurface(frame);
+        FreeSurface(frame);
     }
 }
 

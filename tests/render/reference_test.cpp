@@ -71,16 +71,16 @@ std::vector<Case> AllCases()
 }
 
 struct AgainstReference : ::testing::TestWithParam<Case> {
-    static DibSurface snapshot;
+    static Surface snapshot;
     static void SetUpTestSuite()
     {
         snapshot = MakeDibSurface(kScreenWidth, kScreenHeight);
         FillWithPattern(snapshot, 0);
     }
-    static void TearDownTestSuite() { FreeDibSurface(snapshot); }
+    static void TearDownTestSuite() { FreeSurface(snapshot); }
 };
 
-DibSurface AgainstReference::snapshot;
+Surface AgainstReference::snapshot;
 
 TEST_P(AgainstReference, GivesTheSamePixelsAndPickedColour)
 {
@@ -91,11 +91,11 @@ TEST_P(AgainstReference, GivesTheSamePixelsAndPickedColour)
     LensPoint lens = c.lens.centred ? StartPosition(S, kScreenWidth, kScreenHeight)
                                     : LensPoint{c.lens.x, c.lens.y};
 
-    DibSurface fast = MakeDibSurface(S, S);
+    Surface fast = MakeDibSurface(S, S);
     COLORREF fastPicked =
         ComposeFrame(fast.dc, fast.bits, {snapshot.bits, kScreenWidth, kScreenHeight}, lens,
                      settings);
-    DibSurface reference = MakeDibSurface(S, S);
+    Surface reference = MakeDibSurface(S, S);
     ReferencePens pens = {CreatePen(PS_SOLID, 1, RGB(192, 192, 192)),
                           CreatePen(PS_SOLID, 1, RGB(255, 0, 0))};
     COLORREF referencePicked = ComposeReferenceFrame(
@@ -118,8 +118,8 @@ TEST_P(AgainstReference, GivesTheSamePixelsAndPickedColour)
 
     DeleteObject(pens.grey);
     DeleteObject(pens.red);
-    FreeDibSurface(reference);
-    FreeDibSurface(fast);
+    FreeSurface(reference);
+    FreeSurface(fast);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, AgainstReference, ::testing::ValuesIn(AllCases()),

@@ -1,5 +1,6 @@
-// Kestrum tests - pictures for the rendering tests: 32-bit DIB surfaces and
-// a screen-sized pattern in which every pixel has a colour of its own.
+// Kestrum tests - pictures for the rendering tests: the colours of DIB
+// surfaces, and a screen-sized pattern in which every pixel has a colour of
+// its own.
 #pragma once
 
 #include <windows.h>
@@ -7,22 +8,10 @@
 #include <cstdint>
 
 #include "tests/support/screen.h"
-
-// A memory context with a top-down 32-bit DIB section selected.
-struct DibSurface {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ priorBitmap;
-    uint32_t* bits;  // 0x00RRGGBB, top row first
-    int width;
-    int height;
-};
-
-DibSurface MakeDibSurface(int width, int height);
-void FreeDibSurface(DibSurface& surface);
+#include "tests/support/surface.h"
 
 // The COLORREF of one pixel as the bits hold it: GdiFlush after drawing.
-COLORREF SurfaceColor(const DibSurface& surface, int x, int y);
+COLORREF SurfaceColor(const Surface& surface, int x, int y);
 
 // Pattern colour of pixel (x, y), 0 <= x < 1024, 0 <= y < 768: red and green
 // hold the low bytes of x and y, blue their high bits over a base that
@@ -31,4 +20,4 @@ COLORREF SurfaceColor(const DibSurface& surface, int x, int y);
 COLORREF PatternColor(int x, int y, int variant);
 
 // Paints PatternColor(x, y, variant) into every pixel of `surface`.
-void FillWithPattern(DibSurface& surface, int variant);
+void FillWithPattern(Surface& surface, int variant);

@@ -27,7 +27,7 @@ const char kPatternClass[] = "Kestrum Test Pattern";
 const char kLensClass[] = "Kestrum Test Lens";
 
 // The two screen contents a test switches between, and the one shown.
-DibSurface patterns[2];
+Surface patterns[2];
 int shownPattern;
 
 LRESULT CALLBACK PatternWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -46,7 +46,7 @@ LRESULT CALLBACK PatternWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }
 
 // Copies the screen rectangle at (left, top), as large as `into`, into it.
-void ReadScreen(DibSurface& into, int left, int top)
+void ReadScreen(Surface& into, int left, int top)
 {
     HDC screen = GetDC(nullptr);
     BitBlt(into.dc, 0, 0, into.width, into.height, screen, left, top, SRCCOPY);
@@ -74,8 +74,8 @@ struct SnapshotLifecycle : ::testing::Test {
 
     static void TearDownTestSuite()
     {
-        for (DibSurface& pattern : patterns)
-            FreeDibSurface(pattern);
+        for (Surface& pattern : patterns)
+            FreeSurface(pattern);
     }
 
     void SetUp() override
@@ -115,13 +115,13 @@ struct SnapshotLifecycle : ::testing::Test {
     {
         int n = kLensSize / kLensZoom;
         int m = (kLensSize - n) / 2;
-        DibSurface seen = MakeDibSurface(n, n);
+        Surface seen = MakeDibSurface(n, n);
         ReadScreen(seen, at.x + m, at.y + m);
         bool same = true;
         for (int y = 0; y < n && same; ++y)
             for (int x = 0; x < n && same; ++x)
                 same = SurfaceColor(seen, x, y) == PatternColor(at.x + m + x, at.y + m + y, variant);
-        FreeDibSurface(seen);
+        FreeSurface(seen);
         return same;
     }
 
@@ -133,14 +133,14 @@ struct SnapshotLifecycle : ::testing::Test {
     {
         int n = kLensSize / kLensZoom;
         int m = (kLensSize - n) / 2;
-        DibSurface seen = MakeDibSurface(area.right - area.left, area.bottom - area.top);
+        Surface seen = MakeDibSurface(area.right - area.left, area.bottom - area.top);
         ReadScreen(seen, at.x + area.left, at.y + area.top);
         bool same = true;
         for (int y = area.top; y < area.bottom && same; ++y)
             for (int x = area.left; x < area.right && same; ++x)
                 same = SurfaceColor(seen, x - area.left, y - area.top) ==
                        PatternColor(at.x + m + x / kLensZoom, at.y + m + y / kLensZoom, variant);
-        FreeDibSurface(seen);
+        FreeSurface(seen);
         return same;
     }
 

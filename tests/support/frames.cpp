@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "lens/dib_section.h"
 #include "tests/frame_model/reference_frame.h"
 #include "tests/support/backdrop.h"
+#include "tests/support/surface.h"
 #include "tests/support/window_reads.h"
 
 namespace {
@@ -14,16 +14,6 @@ namespace {
 // frame's pixels is no comparison.
 const int kLeastJudgedShare = 16;
 
-// A top-down 32-bit DIB section of width x height; `bits` null when it
-// cannot be made.
-HBITMAP CreatePictureBitmap(HDC dc, int width, int height, uint32_t** bits)
-{
-    void* pixels = nullptr;
-    HBITMAP bitmap = CreateTopDownBitmap(dc, width, height, &pixels);
-    *bits = static_cast<uint32_t*>(pixels);
-    return bitmap;
-}
-
 // The frame the tests' model composes for a lens at `lens` from `snapshot`,
 // whose top-left is the screen's; empty when a bitmap could not be made.
 std::vector<COLORREF> ModelFrame(const ScreenPicture& snapshot, const WorkedGeometry& geometry,
@@ -31,33 +21,21 @@ std::vector<COLORREF> ModelFrame(const ScreenPicture& snapshot, const WorkedGeom
 {
     int32_t S = geometry.S;
     std::vector<COLORREF> frame;
-    HDC screen = GetDC(nullptr);
-    HDC sourceDc = CreateCompatibleDC(screen);
-    HDC frameDc = CreateCompatibleDC(screen);
-    uint32_t* sourceBits = nullptr;
-    uint32_t* frameBits = nullptr;
-    HBITMAP sourceBitmap = CreatePictureBitmap(screen, snapshot.width, snapshot.height, &sourceBits);
-    HBITMAP frameBitmap = CreatePictureBitmap(screen, S, S, &frameBits);
-    HGDIOBJ priorSource = SelectObject(sourceDc, sourceBitmap);
-    HGDIOBJ priorFrame = SelectObject(frameDc, frameBitmap);
-    if (sourceBits != nullptr && frameBits != nullptr) {
+    Surface source = MakeDibSurface(snapshot.width, snapshot.height);
+    Surface composed = MakeDibSurface(S, S);
+    if (source.bits != nullptr && composed.bits != nullptr) {
         for (size_t i = 0; i < snapshot.colors.size(); ++i)
-            sourceBits[i] = PixelOfColor(snapshot.colors[i]);
+            source.bits[i] = PixelOfColor(snapshot.colors[i]);
         ReferencePens pens = MakeReferencePens();
-        ComposeModelFrame(frameDc, {sourceDc, snapshot.width, snapshot.height}, lens, geometry,
-                          overlays, pens);
+        ComposeModelFrame(composed.dc, {source.dc, snapshot.width, snapshot.height}, lens,
+                          geometry, overlays, pens);
         FreeReferencePens(pens);
         GdiFlush();
         for (size_t i = 0; i < static_cast<size_t>(S) * S; ++i)
-            frame.push_back(ColorOfPixel(frameBits[i]));
+            frame.push_back(ColorOfPixel(composed.bits[i]));
     }
-    SelectObject(frameDc, priorFrame);
-    SelectObject(sourceDc, priorSource);
-    DeleteObject(frameBitmap);
-    DeleteObject(sourceBitmap);
-    DeleteDC(frameDc);
-    DeleteDC(sourceDc);
-    ReleaseDC(nullptr, screen);
+    FreeSurface(composed);
+    FreeSurface(source);
     return frame;
 }
 

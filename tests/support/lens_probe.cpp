@@ -45,7 +45,8 @@ void Release(const ProbeHold& hold)
 }
 
 // Everything but the wait for the probe to run; what it made is in `hold`.
-bool HookProbeIn(const StartedProcess& lens, ProbeHold* hold, std::string* failure)
+bool HookProbeIn(const StartedProcess& lens, ProbeDeletes deletes, ProbeHold* hold,
+                 std::string* failure)
 {
     hold->mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                        sizeof(LensProbeShared),
@@ -59,11 +60,13 @@ bool HookProbeIn(const StartedProcess& lens, ProbeHold* hold, std::string* failu
     if (hold->view == nullptr || hold->paintsReached == nullptr)
         return Fail(failure, "cannot map the probe's mapping or make its event");
     hold->view->lens = lens.window;
+    hold->view->watchDeletes = deletes == WatchDeletes;
     hold->library = LoadLibraryA(WindowsPath(KESTRUM_LENS_PROBE_DLL).c_str());
     FARPROC found = hold->library != nullptr ? GetProcAddress(hold->library, kLensProbeHookName)
                                              : nullptr;
     if (found == nullptr)
-        return Fail(failure, "cannot load the probe library " + std::string(KESTRUM_LENS_PROBE_DLL));
+        return Fail(failure,
+                    "cannot load the probe library " + std::string(KESTRUM_LENS_PROBE_DLL));
     // Through a function type without arguments: the cast GCC accepts.
     HOOKPROC hook = reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(found));
     hold->hook = SetWindowsHookExA(WH_GETMESSAGE, hook, hold->library,
@@ -73,11 +76,12 @@ bool HookProbeIn(const StartedProcess& lens, ProbeHold* hold, std::string* failu
 
 }  // namespace
 
-bool AttachLensProbe(const StartedProcess& lens, LensProbe* probe, std::string* failure)
+bool AttachLensProbe(const StartedProcess& lens, LensProbe* probe, std::string* failure,
+                     ProbeDeletes deletes)
 {
     *probe = {};
     ProbeHold hold = {};
-    bool hooked = HookProbeIn(lens, &hold, failure);
+    bool hooked = HookProbeIn(lens, deletes, &hold, failure);
     probe->item = AddToSession([hold] { Release(hold); });
     if (!hooked)
         return false;
@@ -91,7 +95,7 @@ bool AttachLensProbe(const StartedProcess& lens, LensProbe* probe, std::string* 
         *failure = "the probe could not wrap the lens's window procedure";
         return false;
     }
-    if (probe->shared->watchingDeletes == 0) {
+    if (deletes == WatchDeletes && probe->shared->watchingDeletes == 0) {
         *failure = "the probe found no DeleteObject in the lens's import table";
         return false;
     }
@@ -140,7 +144,8 @@ std::string KeyDownsText(const LensProbe& probe)
     if (probe.shared == nullptr)
         return "no probe in the lens";
     char key[8];
-    std::snprintf(key, sizeof key, "0x%02lX", static_cast<unsigned long>(probe.shared->lastKeyDown));
+    std::snprintf(key, sizeof key, "0x%02lX",
+                  static_cast<unsigned long>(probe.shared->lastKeyDown));
     LONG modifiers = probe.shared->lastKeyModifiers;
     return "the lens took " + std::to_string(probe.shared->keyDowns) +
            " key-downs since the probe came, the last key " + key + " with Shift " +

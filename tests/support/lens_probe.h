@@ -25,12 +25,19 @@ struct LensProbe {
     SessionItem item;         // the probe's end in the test's session
 };
 
+// Whether the probe watches the program's DeleteObject calls. Each watched
+// call walks the process's handle table for the DCs the object may be
+// selected into, which makes a paint of the lens slower by half; timing
+// leaves them alone.
+enum ProbeDeletes { WatchDeletes, LeaveDeletesAlone };
+
 // Makes the lens's mapping and event, hooks the probe library into the
 // lens's thread and waits until it runs there, wraps the lens's window
-// procedure and watches the program's DeleteObject calls. The test's
-// session unhooks it and frees the mapping. False with the reason in
-// `failure`.
-bool AttachLensProbe(const StartedProcess& lens, LensProbe* probe, std::string* failure);
+// procedure and, unless told, watches the program's DeleteObject calls.
+// The test's session unhooks it and frees the mapping. False with the
+// reason in `failure`.
+bool AttachLensProbe(const StartedProcess& lens, LensProbe* probe, std::string* failure,
+                     ProbeDeletes deletes = WatchDeletes);
 
 // Unhooks the probe now and frees the mapping; the library stays in the
 // lens process until it ends. Nothing on a probe never attached.

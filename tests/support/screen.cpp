@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "lens/dib_section.h"
+#include "tests/support/surface.h"
 #include "tests/support/wait.h"
 
 namespace {
@@ -54,28 +54,22 @@ ScreenPicture CaptureScreenRect(const RECT& rect)
                              {}};
     if (picture.width <= 0 || picture.height <= 0)
         return picture;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateTopDownBitmap(screen, picture.width, picture.height, &bits);
-    HGDIOBJ prior = SelectObject(memory, bitmap);
+    Surface copy = MakeDibSurface(picture.width, picture.height);
     // A copy reaching past the screen's edges fails as a whole: copy only
     // the part on the screen (all monitors), the rest stays black.
     RECT onScreen = VirtualScreenRect();
     IntersectRect(&onScreen, &onScreen, &rect);
-    BitBlt(memory, onScreen.left - rect.left, onScreen.top - rect.top,
+    HDC screen = GetDC(nullptr);
+    BitBlt(copy.dc, onScreen.left - rect.left, onScreen.top - rect.top,
            onScreen.right - onScreen.left, onScreen.bottom - onScreen.top, screen, onScreen.left,
            onScreen.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
     GdiFlush();
     size_t count = static_cast<size_t>(picture.width) * picture.height;
     picture.colors.resize(count);
-    const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-    for (size_t i = 0; i < count && pixels != nullptr; ++i)
-        picture.colors[i] = ColorOfPixel(pixels[i]);
-    SelectObject(memory, prior);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    for (size_t i = 0; i < count && copy.bits != nullptr; ++i)
+        picture.colors[i] = ColorOfPixel(copy.bits[i]);
+    FreeSurface(copy);
     return picture;
 }
 

@@ -71,7 +71,8 @@ void SendButtons(MouseButton button, const std::vector<bool>& downs, const POINT
         }
         if (down)
             pressed = GetAncestor(WindowFromPoint(place), GA_ROOT);
-        std::string event = std::string(button == LeftButton ? "1" : "3") + (down ? " down" : " up");
+        std::string event =
+            std::string(button == LeftButton ? "1" : "3") + (down ? " down" : " up");
         TellDriver("button " + event);
         // A press that closed its window (the About box's close box) takes
         // its release along: X ends the press's grab once the window is
