@@ -33,8 +33,8 @@ phase() {
 # The usual display, on several alike desktops at once: a test that needs a
 # desktop to itself spends most of its time waiting for the platform. Five
 # are handed out, and one more holds the tests that need none. The
-# two-monitor tests and the window manager's own tests are left to the runs
-# that have what they need.
+# two-monitor tests, the scale-change tests and the window manager's own
+# tests are left to the runs that have what they need.
 desktops=${KESTRUM_DESKTOPS:-6}
 # Meanwhile the 64-bit Windows of the other desktops gets its template.
 KESTRUM_WINEARCH=win64 KESTRUM_WINE_PREFIX_NAME=wineprefix-template \
@@ -42,7 +42,7 @@ KESTRUM_WINEARCH=win64 KESTRUM_WINE_PREFIX_NAME=wineprefix-template \
 template_maker=$!
 phase "the usual display" env KESTRUM_DESKTOPS="$desktops" "$tools/with-wine-display.sh" \
     "$build_dir" ctest --test-dir "$build_dir" --output-on-failure \
-    -j $((desktops + $(nproc))) -LE 'window-manager|monitors'
+    -j $((desktops + $(nproc))) -LE 'window-manager|monitors|scale-change'
 status=$?
 wait "$template_maker"
 [ "$status" = 0 ] &&

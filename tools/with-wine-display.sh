@@ -19,6 +19,10 @@
 # prefixes, copies of a template prefix of that Wine and Windows made once
 # in the folder KESTRUM_WINE_TEMPLATES (see tools/with-wine-templates.sh,
 # which this script runs itself under when that is not set).
+# KESTRUM_DPI_CHANGED_TO gives the registry another DPI once each desktop is
+# up, without restarting its wineserver: the scale changed since sign-in,
+# which the programs started afterwards take as the system's DPI while the
+# monitor keeps the first.
 # One block, read whole before it runs: an edit to this file meanwhile
 # cannot change what a running copy does.
 {
@@ -32,11 +36,16 @@ if [ -z "${KESTRUM_WINE_TEMPLATES:-}" ]; then
 fi
 screen=${KESTRUM_SCREEN:-1024x768}
 dpi=${KESTRUM_DPI:-96}
+dpi_changed_to=${KESTRUM_DPI_CHANGED_TO:-}
 monitors=${KESTRUM_MONITORS:-}
 arch=${KESTRUM_WINEARCH:-win32}
 desktops=${KESTRUM_DESKTOPS:-1}
 prefix_name=${KESTRUM_WINE_PREFIX_NAME:-wineprefix}
-[ "$dpi" = 96 ] || prefix_name="$prefix_name-dpi$dpi"
+if [ -n "$dpi_changed_to" ]; then
+    prefix_name="$prefix_name-dpi${dpi}to$dpi_changed_to"
+elif [ "$dpi" != 96 ]; then
+    prefix_name="$prefix_name-dpi$dpi"
+fi
 # A screen of its own size gets a prefix (and so a wineserver) of its own, so
 # that runs on several displays can go side by side.
 [ "$screen" = 1024x768 ] || prefix_name="$prefix_name-$screen"
@@ -349,34 +358,54 @@ copy_prefix() {
             -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} +
 }
 
+# The registry lines of DPI $1: the scaling a user sets in the display
+# settings, the system's DPI.
+dpi_registry_lines() {
+    local dword
+    dword=$(printf 'dword:%08x' "$1")
+    printf '%s\n' '[HKEY_CURRENT_USER\Control Panel\Desktop]' "\"LogPixels\"=$dword" \
+        '[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts]' \
+        "\"LogPixels\"=$dword"
+}
+
+# Imports the registry lines $@ into the prefix WINEPREFIX names, whose
+# server runs.
+import_registry() {
+    local file="$scratch/desktop.reg"
+    printf 'REGEDIT4\n\n' >"$file"
+    printf '%s\n' "$@" >>"$file"
+    wine reg import "Z:${file//\//\\}" </dev/null >/dev/null 2>&1 || {
+        echo "the registry of $WINEPREFIX could not be set" >&2
+        return 1
+    }
+}
+
 # What sets this desktop apart, in the registry of the prefix WINEPREFIX
 # names. Wine reads these values as its session starts, so they are set
 # before any session of the tests begins.
 configure_prefix() {
     local registry=()
-    # The scaling a user sets in the display settings: the system's DPI.
-    if [ "$dpi" != 96 ]; then
-        local dword
-        dword=$(printf 'dword:%08x' "$dpi")
-        registry+=('[HKEY_CURRENT_USER\Control Panel\Desktop]' "\"LogPixels\"=$dword"
-            '[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts]'
-            "\"LogPixels\"=$dword")
-    fi
+    [ "$dpi" = 96 ] || mapfile -t registry < <(dpi_registry_lines "$dpi")
     # On one Xvfb screen Wine's RandR path sees one monitor over the whole
     # screen; its Xinerama path sees the RandR monitors.
     if [ "$x_server" = Xvfb ] && [ -n "$monitors" ]; then
         registry+=('[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"UseXRandR"="N"')
     fi
     [ ${#registry[@]} -gt 0 ] || return 0
-    local file="$scratch/desktop.reg"
-    printf 'REGEDIT4\n\n' >"$file"
-    printf '%s\n' "${registry[@]}" >>"$file"
-    start_wineserver &&
-        wine reg import "Z:${file//\//\\}" </dev/null >/dev/null 2>&1
+    start_wineserver && import_registry "${registry[@]}"
     local imported=$?
     stop_wineserver
-    [ "$imported" = 0 ] || echo "the registry of $WINEPREFIX could not be set" >&2
     return "$imported"
+}
+
+# The scale changed since sign-in, once the desktop of the prefix WINEPREFIX
+# names is up at the first: the monitor keeps its DPI, and each program
+# started from now on takes the new one as the system's.
+change_dpi() {
+    [ -n "$dpi_changed_to" ] || return 0
+    local registry
+    mapfile -t registry < <(dpi_registry_lines "$dpi_changed_to")
+    import_registry "${registry[@]}"
 }
 
 # Wine's desktop process starts when a program first needs the desktop and
@@ -460,7 +489,7 @@ mkdir -p "$pool"
 for n in "${!prefixes[@]}"; do
     [ "$n" = 1 ] || copy_prefix "${prefixes[1]}" "${prefixes[n]}" || exit 1
     export DISPLAY=${displays[n]} WINEPREFIX=${prefixes[n]}
-    start_wineserver && hold_desktop "$n" || exit 1
+    start_wineserver && hold_desktop "$n" && change_dpi || exit 1
     # Nothing but the test that takes a desktop of the pool runs there.
     if [ "$desktops" = 1 ] || [ "$n" != 1 ]; then
         printf 'DISPLAY=%q\nWINEPREFIX=%q\n' "$DISPLAY" "$WINEPREFIX" >"$pool/$n.env"

@@ -1,8 +1,11 @@
 // Kestrum end-to-end tests - what shows where on this run's display: the
-// first frame, the drag, the colour picked, the menu's place and the About
-// box with its close box, at 100 %, 150 % and 200 % scaling and on 1024 x
-// 768, 1920 x 1080 and 3840 x 2160 screens. This program is DPI-aware, so
-// every number is a screen pixel, and Kestrum must see the same pixels.
+// first frame, the drag, the nudge, the colour picked, the menu's place and
+// the About box with its close box, at 100 %, 150 % and 200 % scaling, with
+// the scale changed since sign-in, and on 1024 x 768, 1920 x 1080 and 3840 x
+// 2160 screens. This program is aware of the monitor's DPI, so every number
+// is a screen pixel, and Kestrum must see the same pixels.
+#include <shellscalingapi.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,21 +27,23 @@ struct ScreenCase {
     POINT dragTo;              // where the pointer takes the crossing
     LensPoint dragged;         // dragTo - 84
     const char* draggedColor;  // the backdrop at dragTo - 4
+    const char* nudgedColor;   // the backdrop at (W/2 - 1, H/2): the lens nudged left
     POINT menuAt;              // start + (40, 100), on the lens
 };
 
 const ScreenCase kScreens[] = {
     // (512, 384): tile 1 * 4 + 2, blue 140. (896, 646): tile 2 * 4 + 3, blue 240.
+    // (511, 384): the tile to the left, 1 * 4 + 1, blue 120.
     {1024, 768, {432, 304, 592, 464}, "0,128,140", {900, 650}, {816, 566}, "128,134,240",
-     {472, 404}},
+     "255,128,120", {472, 404}},
     // (960, 540): tile 2 * 4 + 3. (1796, 996): 1796 - 1792 = 4, 996 - 768 = 228,
-    // tile 3 * 4 + 3, blue 320 - 256.
+    // tile 3 * 4 + 3, blue 320 - 256. (959, 540): 959 - 768 = 191, the same tile.
     {1920, 1080, {880, 460, 1040, 620}, "192,28,240", {1800, 1000}, {1716, 916}, "4,228,64",
-     {920, 560}},
+     "191,28,240", {920, 560}},
     // (1920, 1080): 128, 1080 - 1024 = 56, tile 0 * 4 + 3. (3696, 1996): 3696 - 3584 = 112,
-    // 204, tile 3 * 4 + 2, blue 300 - 256.
+    // 204, tile 3 * 4 + 2, blue 300 - 256. (1919, 1080): 1919 - 1792 = 127, the same tile.
     {3840, 2160, {1840, 1000, 2000, 1160}, "128,56,80", {3700, 2000}, {3616, 1916},
-     "112,204,44", {1880, 1100}},
+     "112,204,44", "127,56,80", {1880, 1100}},
 };
 
 // The worked numbers of this run's screen, or null when there are none.
@@ -51,7 +56,8 @@ const ScreenCase* ThisScreen()
     return nullptr;
 }
 
-// The system's DPI, as the display settings give it.
+// The system's DPI, as the display settings gave it when this program
+// started.
 int ScreenDpi()
 {
     HDC screen = GetDC(nullptr);
@@ -60,13 +66,58 @@ int ScreenDpi()
     return dpi;
 }
 
+// The primary monitor's DPI, by which the platform scales the programs that
+// are not DPI-aware: apart from the system's once the scale has changed
+// since sign-in. The system's where there is no DPI of a monitor (before
+// Windows 8.1); looked up, as the call came then.
+int MonitorDpi()
+{
+    using GetDpiFunction = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
+    HMODULE shcore = LoadLibraryA("shcore.dll");
+    FARPROC found = shcore != nullptr ? GetProcAddress(shcore, "GetDpiForMonitor") : nullptr;
+    UINT dpiX = 0;
+    UINT dpiY = 0;
+    bool got = found != nullptr &&
+               SUCCEEDED(reinterpret_cast<GetDpiFunction>(reinterpret_cast<void*>(found))(
+                   MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), MDT_EFFECTIVE_DPI,
+                   &dpiX, &dpiY));
+    if (shcore != nullptr)
+        FreeLibrary(shcore);
+    return got ? static_cast<int>(dpiX) : ScreenDpi();
+}
+
+// The About box is whole on the screen, and each of its controls whole in
+// it.
+::testing::AssertionResult ShowsWhole(HWND box)
+{
+    RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT boxRect = WindowRect(box);
+    RECT on;
+    IntersectRect(&on, &boxRect, &screen);
+    if (!EqualRect(&on, &boxRect))
+        return ::testing::AssertionFailure() << "the box reaches off the screen";
+    RECT client;
+    GetClientRect(box, &client);
+    MapWindowPoints(box, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+    for (int which = IconControl; which <= CloseMark; ++which) {
+        RECT control = WindowRect(AboutControlOf(box, static_cast<AboutControl>(which)));
+        RECT inside;
+        IntersectRect(&inside, &control, &client);
+        if (IsRectEmpty(&control) || !EqualRect(&inside, &control))
+            return ::testing::AssertionFailure()
+                   << "control " << which << " of the box is not whole in it";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         DeclareDpiAware();
-        std::printf("display: %d x %d at %d DPI\n", GetSystemMetrics(SM_CXSCREEN),
-                    GetSystemMetrics(SM_CYSCREEN), ScreenDpi());
+        std::printf("display: %d x %d, the system at %d DPI, the monitor at %d DPI\n",
+                    GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), ScreenDpi(),
+                    MonitorDpi());
         display = ThisScreen();
         ASSERT_NE(nullptr, display) << "no numbers worked out for this screen";
         ASSERT_TRUE(StartBackdrop(BackdropOptions(), &backdrop));
@@ -85,6 +136,7 @@ protected:
         RECT boxRect = WindowRect(box);
         ASSERT_EQ(display->start.left, boxRect.left);
         ASSERT_EQ(display->start.top, boxRect.top);
+        ASSERT_TRUE(ShowsWhole(box));
     }
 
     // Presses at `at`: the box must close, or be dragged and stay open.
@@ -124,8 +176,9 @@ protected:
 };
 
 // Centred in screen pixels, 160 screen pixels wide, each snapshot pixel an
-// 8 x 8 block, and Ctrl+C copies the true screen pixel under the crossing.
-TEST_F(DisplayTest, FirstFrameIsCentredAndPicksTheScreenPixelUnderTheCrossing)
+// 8 x 8 block, and Ctrl+C copies the true screen pixel under the crossing;
+// a nudge moves it one screen pixel, and it picks the pixel it moved to.
+TEST_F(DisplayTest, FirstFrameIsCentredAndPicksTheScreenPixelUnderTheCrossingAlsoNudged)
 {
     RECT rect = WindowRect(lens.window);
     EXPECT_EQ(display->start.left, rect.left);
@@ -133,6 +186,11 @@ TEST_F(DisplayTest, FirstFrameIsCentredAndPicksTheScreenPixelUnderTheCrossing)
     EXPECT_EQ(display->start.right, rect.right);
     EXPECT_EQ(display->start.bottom, rect.bottom);
     ExpectBackdropMagnifiedAndCopied(display->startColor);
+
+    TapKey(VK_LEFT);
+    EXPECT_TRUE(WaitForPosition(lens.window, {display->start.left - 1, display->start.top}))
+        << "the lens did not move one screen pixel left";
+    ExpectBackdropMagnifiedAndCopied(display->nudgedColor);
 }
 
 TEST_F(DisplayTest, DragPutsTheCrossingUnderThePointerFarFromTheOrigin)
@@ -166,12 +224,13 @@ TEST_F(DisplayTest, MenuOpensAtThePointer)
 // What the manifest is for: without it, a platform that scales programs
 // which are not DPI-aware (as Windows does) shows the lens enlarged and has
 // it read scaled coordinates, so the tests above would fail. Where the
-// platform does not scale, or at 100 %, there is nothing to show.
+// platform does not scale, or on a monitor at 100 %, there is nothing to
+// show.
 TEST(WithoutTheManifest, TheLensIsNotTrueToTheScreenWhereThePlatformScales)
 {
     DeclareDpiAware();
-    if (ScreenDpi() == 96)
-        GTEST_SKIP() << "at 100 % nothing is scaled";
+    if (MonitorDpi() == 96)
+        GTEST_SKIP() << "on a monitor at 100 % nothing is scaled";
     const ScreenCase* display = ThisScreen();
     ASSERT_NE(nullptr, display) << "no numbers worked out for this screen";
 

@@ -236,16 +236,174 @@ TEST(Release, VersionResourceNamesKestrum10InChineseSimplified)
     EXPECT_EQ(L"Kestrum.exe", VersionString(info, L"OriginalFilename"));
 }
 
-TEST(Release, ManifestDeclaresDpiAwarenessAndNoElevation)
+// ---------------------------------------------------------------- the manifest
+
+const char kAssemblyV1[] = "urn:schemas-microsoft-com:asm.v1";
+const char kAssemblyV3[] = "urn:schemas-microsoft-com:asm.v3";
+const wchar_t kSettings2005[] = L"http://schemas.microsoft.com/SMI/2005/WindowsSettings";
+const wchar_t kSettings2016[] = L"http://schemas.microsoft.com/SMI/2016/WindowsSettings";
+
+// One element of the manifest: its name, the namespace its xmlns gives it,
+// and its attributes.
+struct ManifestElement {
+    std::string name;
+    std::string space;
+    std::map<std::string, std::string> attributes;
+};
+
+// The manifest's text.
+std::string ManifestText()
 {
     ResourceBytes manifest = FindKestrumResource(RT_MANIFEST, 1);
-    ASSERT_NE(manifest.data, nullptr);
-    std::string text(reinterpret_cast<const char*>(manifest.data), manifest.size);
-    EXPECT_NE(std::string::npos,
-              text.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
-                        "WindowsSettings\">true</dpiAware>"));
-    EXPECT_NE(std::string::npos, text.find("<requestedExecutionLevel level=\"asInvoker\""));
-    EXPECT_NE(std::string::npos, text.find("processorArchitecture=\"x86\""));
+    if (manifest.data == nullptr)
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(manifest.data), manifest.size);
+}
+
+// Reads the start tag at `text[at]` (past its '<') into `element`; true when
+// it closes itself. `at` ends past the tag's '>'.
+bool ReadStartTag(const std::string& text, size_t* at, ManifestElement* element)
+{
+    size_t end = text.find('>', *at);
+    std::string tag = text.substr(*at, end - *at);
+    *at = end == std::string::npos ? text.size() : end + 1;
+    bool closes = !tag.empty() && tag.back() == '/';
+    size_t nameEnd = tag.find_first_of(" \t\r\n/");
+    element->name = tag.substr(0, nameEnd);
+    for (size_t equals = tag.find('=', nameEnd); equals != std::string::npos;
+         equals = tag.find('=', equals + 1)) {
+        size_t nameStart = tag.find_last_of(" \t\r\n", equals) + 1;
+        size_t open = tag.find('"', equals);
+        size_t close = tag.find('"', open + 1);
+        if (open == std::string::npos || close == std::string::npos)
+            break;
+        element->attributes[tag.substr(nameStart, equals - nameStart)] =
+            tag.substr(open + 1, close - open - 1);
+        equals = close;
+    }
+    return closes;
+}
+
+// The manifest's elements in document order, each in the namespace that
+// its own xmlns or its nearest ancestor's gives it. Declarations and
+// comments are skipped; text is not kept.
+std::vector<ManifestElement> ManifestElements(const std::string& text)
+{
+    std::vector<ManifestElement> elements;
+    std::vector<std::string> spaces;  // of the open elements
+    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at)) {
+        ++at;
+        if (text.compare(at, 1, "?") == 0 || text.compare(at, 3, "!--") == 0) {
+            at = text.find('>', at);
+            continue;
+        }
+        if (text.compare(at, 1, "/") == 0) {
+            if (!spaces.empty())
+                spaces.pop_back();
+            continue;
+        }
+        ManifestElement element;
+        bool closes = ReadStartTag(text, &at, &element);
+        auto declared = element.attributes.find("xmlns");
+        element.space = declared != element.attributes.end() ? declared->second
+                        : spaces.empty()                     ? std::string()
+                                                             : spaces.back();
+        if (!closes)
+            spaces.push_back(element.space);
+        elements.push_back(element);
+    }
+    return elements;
+}
+
+// The manifest's first element named `name`, or one with no name.
+ManifestElement FindManifestElement(const std::string& name)
+{
+    for (const ManifestElement& element : ManifestElements(ManifestText()))
+        if (element.name == name)
+            return element;
+    return ManifestElement();
+}
+
+// Plain ASCII, so that every loader, whatever it takes the encoding to be,
+// reads the same characters; no byte-order mark.
+TEST(Release, ManifestIsAsciiXml)
+{
+    std::string text = ManifestText();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(0u, text.find("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"));
+    for (size_t i = 0; i < text.size(); ++i)
+        EXPECT_LT(static_cast<unsigned char>(text[i]), 0x80) << "byte " << i;
+}
+
+// Windows XP SP3's loader refuses to start a program whose manifest has an
+// element of the asm.v1 namespace that it does not know ("the application
+// configuration is incorrect"), and skips an element of another namespace
+// with all it holds: the DPI declarations are that, in the asm.v3
+// namespace's application element. The elements of asm.v1 it knows, of those
+// an application manifest may hold; a prefixed name would hide its
+// namespace from this reading, so none is allowed.
+const std::set<std::string> kAsmV1ElementsOfWindowsXp = {
+    "assembly", "assemblyIdentity", "description", "noInherit",
+    "dependency", "dependentAssembly", "file",
+};
+
+TEST(Release, ManifestHoldsInTheAsmV1NamespaceOnlyWhatWindowsXpSp3Knows)
+{
+    std::vector<ManifestElement> elements = ManifestElements(ManifestText());
+    ASSERT_FALSE(elements.empty());
+    EXPECT_EQ("assembly", elements[0].name);
+    EXPECT_EQ(kAssemblyV1, elements[0].space);
+    EXPECT_EQ("1.0", elements[0].attributes["manifestVersion"]);
+    for (const ManifestElement& element : elements) {
+        EXPECT_EQ(std::string::npos, element.name.find(':')) << element.name;
+        if (element.space == kAssemblyV1) {
+            EXPECT_EQ(1u, kAsmV1ElementsOfWindowsXp.count(element.name)) << element.name;
+        }
+    }
+    EXPECT_EQ(kAssemblyV3, FindManifestElement("application").space);
+}
+
+TEST(Release, ManifestAsksForNoElevation)
+{
+    EXPECT_EQ("x86", FindManifestElement("assemblyIdentity").attributes["processorArchitecture"]);
+    ManifestElement level = FindManifestElement("requestedExecutionLevel");
+    EXPECT_EQ(kAssemblyV3, level.space);
+    EXPECT_EQ("asInvoker", level.attributes["level"]);
+    EXPECT_EQ("false", level.attributes["uiAccess"]);
+}
+
+// A setting of the manifest as the platform's own loader reads it from the
+// executable (an activation context made from its manifest resource).
+std::wstring ManifestSetting(const wchar_t* space, const wchar_t* name)
+{
+    std::wstring path;
+    for (char c : KestrumExecutablePath())
+        path += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    ACTCTXW request = {};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = path.c_str();
+    request.lpResourceName = MAKEINTRESOURCEW(1);
+    HANDLE context = CreateActCtxW(&request);
+    if (context == INVALID_HANDLE_VALUE)
+        return L"(no activation context: error " + std::to_wstring(GetLastError()) + L")";
+    wchar_t value[64] = L"";
+    SIZE_T written = 0;
+    if (!QueryActCtxSettingsW(0, context, space, name, value, 64, &written))
+        value[0] = 0;
+    ReleaseActCtx(context);
+    return value;
+}
+
+// Per-monitor v2 where the system has it (Windows 10 1703), per-monitor
+// where it takes the list but not its first entry (1607, which then ignores
+// dpiAware). Before that, dpiAware: per-monitor from Windows 8.1; Windows 8
+// takes a value that begins with "true" as aware of the system's DPI, and
+// Windows 7 and Vista the element whatever it holds.
+TEST(Release, ManifestDeclaresPerMonitorV2AwarenessAndSystemAwarenessBefore)
+{
+    EXPECT_EQ(L"PerMonitorV2, PerMonitor", ManifestSetting(kSettings2016, L"dpiAwareness"));
+    EXPECT_EQ(L"true/pm", ManifestSetting(kSettings2005, L"dpiAware"));
 }
 
 }  // namespace
